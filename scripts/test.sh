@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the project and runs every test: the debug build's whole suite (GUI tests under a private
+# X server), then the runtime tests again under the thread sanitizer.
+# Installs the Debian packages it needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake --preset debug >/dev/null
+cmake --build --preset debug -j "$jobs"
+
+status=0
+ctest --preset debug -LE gui -j "$jobs" || status=1
+if [[ -n "$(ctest --preset debug -N -L gui | grep -E '^ +Test +#')" ]]; then
+  xvfb-run -a -s '-screen 0 1280x1024x24' ctest --preset debug -L gui || status=1
+fi
+
+# The task runtime is the one place where threads share queues: run its tests under the thread
+# sanitizer as well.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target runtime_tests
+ctest --preset tsan -L runtime || status=1
+
+exit "$status"
