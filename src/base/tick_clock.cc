@@ -36,7 +36,8 @@ std::int64_t TickClock::Now() {
   ClockState& state = State();
   std::lock_guard<std::mutex> guard(state.lock);
   const std::uint32_t reading = state.source();
-  if (reading < state.last_reading) state.offset_ms += kWrapMs;
+  if (reading < state.last_reading)
+    state.offset_ms += kWrapMs;
   state.last_reading = reading;
   return (static_cast<std::int64_t>(reading) + state.offset_ms) * 1000;
 }

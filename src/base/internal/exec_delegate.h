@@ -1,0 +1,37 @@
+// The callable entity a Task owns a reference to: a reference count and Run(). The concrete
+// entities (a member function on a wrapped target with stored arguments, a free function with stored
+// arguments, any void() callable) are in base/internal/task_entities.h.
+#ifndef BASE_INTERNAL_EXEC_DELEGATE_H_
+#define BASE_INTERNAL_EXEC_DELEGATE_H_
+
+#include <atomic>
+#include <cstdint>
+
+namespace base {
+namespace internal {
+
+class ExecDelegate {
+ public:
+  ExecDelegate(const ExecDelegate&) = delete;
+  ExecDelegate& operator=(const ExecDelegate&) = delete;
+
+  void AddRef() { ref_count_.fetch_add(1, std::memory_order_relaxed); }
+  void Release() {
+    if (ref_count_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      delete this;
+  }
+
+  virtual void Run() = 0;
+
+ protected:
+  ExecDelegate() = default;
+  virtual ~ExecDelegate() = default;
+
+ private:
+  std::atomic<std::int32_t> ref_count_{0};
+};
+
+}  // namespace internal
+}  // namespace base
+
+#endif  // BASE_INTERNAL_EXEC_DELEGATE_H_

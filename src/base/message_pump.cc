@@ -1,0 +1,7 @@
+#include "base/message_pump.h"
+
+namespace base {
+
+MessagePump::~MessagePump() = default;
+
+}  // namespace base
