@@ -93,6 +93,8 @@ void StagedConsumer::LoadStagingFileIfNeeded() {
   if (staging_loaded_)
     return;
   staging_loaded_ = true;
+  if (staging_file_.empty())
+    return;
   std::ifstream in(staging_file_, std::ios::binary);
   if (!in.is_open())
     return;  // no file yet: nothing was left over by an earlier run
@@ -122,6 +124,13 @@ void StagedConsumer::SaveToStagingFile() {
   std::lock_guard<std::mutex> send(send_lock_);
   std::lock_guard<std::mutex> records(records_lock_);
   LoadStagingFileIfNeeded();
+  if (staging_file_.empty()) {
+    if (!queue_.empty())
+      WriteDiagnostic("EventTrack SDK has no staging file: " + std::to_string(queue_.size()) +
+                      " records lost");
+    queue_.clear();
+    return;
+  }
   std::ofstream out(staging_file_, std::ios::binary | std::ios::trunc);
   for (const std::string& record : queue_)
     out << record << '\n';
