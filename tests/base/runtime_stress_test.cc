@@ -18,11 +18,11 @@ namespace base {
 namespace {
 
 constexpr int kHubs = 3;  // Two default loops and one IO loop, alive for the whole test.
-constexpr int kSeeders = 2;
-constexpr int kChainsPerSeeder = 100;
+constexpr int kSeeders = 3;
+constexpr int kChainsPerSeeder = 300;
 constexpr int kHops = 50;
 constexpr int kChurners = 2;
-constexpr int kRounds = 20;
+constexpr int kRounds = 60;
 constexpr int kTasksPerRound = 100;
 
 constexpr int kChainRuns = kSeeders * kChainsPerSeeder * kHops;
