@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/path_translation.h"
 #include "platform/resource.h"
 #include "ui_framework/internal/font_map.h"
 #include "ui_framework/internal/image_blit.h"
@@ -42,7 +43,7 @@ std::string HostPath(const std::wstring& path) {
     std::lock_guard<std::mutex> hold(HooksLock());
     translate = PathTranslator();
   }
-  return translate ? translate(path) : ui_internal::WideToUtf8(path);
+  return translate ? translate(path) : platform::WindowsToHostPath(path).host_path;
 }
 
 void SetSourceColour(cairo_t* dc, ColorRef c, double alpha) {
@@ -118,6 +119,10 @@ void CGDIResource::SetSystemFactsSource(std::function<SystemFacts()> source) {
 void CGDIResource::SetPathTranslator(std::function<std::string(const std::wstring&)> translator) {
   std::lock_guard<std::mutex> hold(HooksLock());
   PathTranslator() = std::move(translator);
+}
+
+std::string CGDIResource::HostPathOf(const std::wstring& path) {
+  return HostPath(path);
 }
 
 CGDIResource::CGDIResource() = default;

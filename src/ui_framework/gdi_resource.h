@@ -45,9 +45,11 @@ class CGDIResource {
   // Installs where the facts come from (start-up does this before the first window); without it
   // the facts describe a current English system. Fonts already created are not changed.
   static void SetSystemFactsSource(std::function<SystemFacts()> source);
-  // Installs how a Windows file path becomes a host path for the file loaders; without it the
-  // path is used as it stands.
+  // Replaces how a Windows file path becomes a host path for the file loaders (tests); without it
+  // the machine's drive map translates.
   static void SetPathTranslator(std::function<std::string(const std::wstring&)> translator);
+  // The host path the file loaders open for a Windows path.
+  static std::string HostPathOf(const std::wstring& path);
 
   CGDIResource();
   ~CGDIResource();
