@@ -148,7 +148,9 @@ void ParseSystem(const IniFile& ini, MachineConfig* m) {
       unsigned major = 0, minor = 0, build = 0;
       char tail = 0;
       const int n = std::sscanf(value.c_str(), "%u.%u.%u%c", &major, &minor, &build, &tail);
-      if (n == 2 || n == 3) {
+      if (Lower(value) == "unavailable") {
+        m->version_query_available = false;
+      } else if (n == 2 || n == 3) {
         m->version_major = major;
         m->version_minor = minor;
         m->version_build = n == 3 ? build : 0;

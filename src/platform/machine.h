@@ -6,7 +6,7 @@
 // Windows folders (C:\Windows\System32, C:\Program Files, C:\Users\<user>\...). machine.ini:
 //
 //   [system]
-//   version = 10.0.19045         ; major.minor[.build] of Windows
+//   version = 10.0.19045         ; major.minor[.build] of Windows ("unavailable": the query fails)
 //   service_pack =               ; e.g. Service Pack 2
 //   platform_id = 2              ; 2 = NT family; anything else makes the version query unusable
 //   64bit = yes                  ; 64-bit Windows: the installer (a 32-bit program) runs under WOW64
@@ -74,6 +74,7 @@ struct MachineConfig {
   uint32_t version_minor = 0;
   uint32_t version_build = 19045;
   uint32_t platform_id = 2;
+  bool version_query_available = true;  // "version = unavailable": the version query fails.
   std::wstring service_pack;
   bool is_64bit = true;
   bool wow64_probe_available = true;

@@ -18,6 +18,8 @@ std::string IconvName(unsigned code_page) {
   switch (code_page) {
     case kCodePageUtf8:
       return "UTF-8";
+    case kCodePageUtf16Le:
+      return "UTF-16LE";
     case 20127:
       return "ASCII";
     case 28591:

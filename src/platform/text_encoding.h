@@ -24,6 +24,7 @@ namespace platform {
 inline constexpr unsigned kCodePageWestern = 1252;
 inline constexpr unsigned kCodePageSimplifiedChinese = 936;
 inline constexpr unsigned kCodePageUtf8 = 65001;
+inline constexpr unsigned kCodePageUtf16Le = 1200;
 
 std::string WideToUtf8(std::wstring_view text);
 std::wstring Utf8ToWide(std::string_view text);

@@ -1,0 +1,74 @@
+// An open file of the machine, opened the way CreateFileW opens one: a Windows path, an access, a
+// share mode and a creation disposition. Failures set the thread's last error (win32_errors.h).
+//
+// Sharing: an open that does not share writing locks the file for as long as it stays open. While
+// it is locked, opens for writing and deletes by anyone on the machine fail with
+// kErrorSharingViolation; an open that shares nothing also keeps readers out. The image of a
+// running process cannot be opened for writing either. A rename is allowed and keeps the lock.
+//
+//   platform::File f;
+//   if (!f.Open(L"C:\\x\\a.bin", FileAccess::kWrite, FileShare::kNone, CreateDisposition::kCreateAlways))
+//     return platform::GetLastError();
+//
+// Thread: one thread at a time per object.
+#ifndef PLATFORM_FILE_H_
+#define PLATFORM_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+enum class FileAccess : uint32_t { kRead = 1, kWrite = 2, kReadWrite = 3 };
+
+enum class FileShare : uint32_t {
+  kNone = 0,
+  kRead = 1,
+  kWrite = 2,
+  kReadWrite = 3,
+};
+
+// CreateFileW's dispositions, with their numbers.
+enum class CreateDisposition : uint32_t {
+  kCreateNew = 1,         // Fails with kErrorFileExists when the file exists.
+  kCreateAlways = 2,      // Creates or truncates.
+  kOpenExisting = 3,      // Fails with kErrorFileNotFound when missing.
+  kOpenAlways = 4,        // Opens or creates.
+  kTruncateExisting = 5,  // Opens and truncates; fails when missing.
+};
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Folders are not created; a missing folder gives kErrorPathNotFound.
+  [[nodiscard]] bool Open(std::wstring_view path,
+                          FileAccess access,
+                          FileShare share,
+                          CreateDisposition disposition);
+  bool IsValid() const { return fd_ >= 0; }
+
+  // Bytes read (0 at the end of the file), or -1 on failure.
+  int64_t Read(void* buffer, size_t size);
+  // Writes everything; false on failure (kErrorDiskFull when the disk is full).
+  [[nodiscard]] bool Write(const void* data, size_t size);
+  [[nodiscard]] bool Seek(int64_t offset);
+  [[nodiscard]] bool SetLength(int64_t length);
+  // File size in bytes, or -1.
+  int64_t Size() const;
+  // False when the data could not be written out.
+  bool Close();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_FILE_H_

@@ -1,0 +1,312 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "platform/file.h"
+#include "platform/internal/errno_mapping.h"
+#include "platform/internal/file_lock.h"
+#include "platform/machine.h"
+#include "platform/path_translation.h"
+#include "platform/text_encoding.h"
+#include "platform/win32_errors.h"
+
+namespace platform {
+namespace {
+
+constexpr char kAttributesXattr[] = "user.corvane.attributes";
+constexpr char kPendingOperationsFile[] = "pending_file_operations";
+
+// Guards the pending-operations record within this process.
+std::mutex g_pending_lock;
+
+bool Translate(std::wstring_view path, std::string* host) {
+  const TranslatedPath t = WindowsToHostPath(path);
+  if (!t) {
+    SetLastError(PathErrorToWin32(t.error));
+    return false;
+  }
+  *host = t.host_path;
+  while (host->size() > 1 && host->back() == '/')
+    host->pop_back();
+  return true;
+}
+
+bool Fail(int error_number) {
+  SetLastError(internal::Win32ErrorFromErrno(error_number));
+  return false;
+}
+
+bool Succeed() {
+  SetLastError(kErrorSuccess);
+  return true;
+}
+
+// The Windows errors of a missing path: "file not found" when only the last name is missing.
+bool FailMissing(const std::string& host) {
+  struct stat st;
+  const size_t slash = host.rfind('/');
+  const std::string parent = slash == 0 ? "/" : host.substr(0, slash);
+  SetLastError(stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kErrorFileNotFound
+                                                                     : kErrorPathNotFound);
+  return false;
+}
+
+}  // namespace
+
+bool CreateDirectory(std::wstring_view path) {
+  std::string host;
+  if (!Translate(path, &host))
+    return false;
+  if (mkdir(host.c_str(), 0755) != 0) {
+    if (errno == EEXIST) {
+      SetLastError(kErrorAlreadyExists);
+      return false;
+    }
+    if (errno == ENOENT) {
+      SetLastError(kErrorPathNotFound);
+      return false;
+    }
+    return Fail(errno);
+  }
+  return Succeed();
+}
+
+bool RemoveDirectory(std::wstring_view path) {
+  std::string host;
+  if (!Translate(path, &host))
+    return false;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0)
+    return FailMissing(host);
+  if (!S_ISDIR(st.st_mode)) {
+    SetLastError(kErrorDirectory);
+    return false;
+  }
+  if (rmdir(host.c_str()) != 0) {
+    if (errno == ENOTEMPTY || errno == EEXIST) {
+      SetLastError(kErrorDirNotEmpty);
+      return false;
+    }
+    return Fail(errno);
+  }
+  return Succeed();
+}
+
+bool DeleteFile(std::wstring_view path) {
+  std::string host;
+  if (!Translate(path, &host))
+    return false;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0)
+    return FailMissing(host);
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))) {
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  if (S_ISREG(st.st_mode)) {
+    switch (internal::CheckFileLock(host, internal::Intent::kWriteOrDelete)) {
+      case internal::LockState::kFree:
+        break;
+      case internal::LockState::kOpenWithoutSharing:
+        SetLastError(kErrorSharingViolation);
+        return false;
+      case internal::LockState::kRunningImage:
+        SetLastError(kErrorAccessDenied);
+        return false;
+    }
+  }
+  if (unlink(host.c_str()) != 0)
+    return Fail(errno);
+  return Succeed();
+}
+
+bool MoveFileEx(std::wstring_view from, std::wstring_view to, uint32_t flags) {
+  if (flags & kMoveFileDelayUntilReboot) {
+    const std::wstring full_from = GetFullPathName(from);
+    const std::wstring full_to = to.empty() ? std::wstring() : GetFullPathName(to);
+    if (full_from.empty() || (!to.empty() && full_to.empty())) {
+      SetLastError(kErrorInvalidName);
+      return false;
+    }
+    std::lock_guard<std::mutex> hold(g_pending_lock);
+    std::ofstream out(MachineStatePath(kPendingOperationsFile), std::ios::app | std::ios::binary);
+    out << WideToUtf8(full_from) << '\t' << WideToUtf8(full_to) << '\n';
+    out.flush();
+    if (!out) {
+      SetLastError(kErrorAccessDenied);
+      return false;
+    }
+    return Succeed();
+  }
+  std::string host_from, host_to;
+  if (!Translate(from, &host_from) || !Translate(to, &host_to))
+    return false;
+  struct stat st;
+  if (lstat(host_from.c_str(), &st) != 0)
+    return FailMissing(host_from);
+  struct stat target;
+  if (lstat(host_to.c_str(), &target) == 0) {
+    const bool same = target.st_dev == st.st_dev && target.st_ino == st.st_ino;
+    if (!same) {
+      if (!(flags & kMoveFileReplaceExisting) || S_ISDIR(target.st_mode)) {
+        SetLastError(S_ISDIR(target.st_mode) ? kErrorAccessDenied : kErrorAlreadyExists);
+        return false;
+      }
+      // Replacing deletes the old target, so its locks count.
+      if (internal::CheckFileLock(host_to, internal::Intent::kWriteOrDelete) != internal::LockState::kFree ||
+          !(target.st_mode & S_IWUSR)) {
+        SetLastError(kErrorAccessDenied);
+        return false;
+      }
+    }
+  }
+  if (rename(host_from.c_str(), host_to.c_str()) == 0)
+    return Succeed();
+  if (errno != EXDEV || !(flags & kMoveFileCopyAllowed) || S_ISDIR(st.st_mode)) {
+    if (errno == EXDEV) {
+      SetLastError(kErrorNotSupported);
+      return false;
+    }
+    return Fail(errno);
+  }
+  if (!CopyFile(from, to, false))
+    return false;
+  return DeleteFile(from);
+}
+
+bool CopyFile(std::wstring_view from, std::wstring_view to, bool fail_if_exists) {
+  File in;
+  if (!in.Open(from, FileAccess::kRead, FileShare::kRead, CreateDisposition::kOpenExisting))
+    return false;
+  File out;
+  if (!out.Open(to, FileAccess::kWrite, FileShare::kNone,
+                fail_if_exists ? CreateDisposition::kCreateNew : CreateDisposition::kCreateAlways)) {
+    return false;
+  }
+  char buffer[64 * 1024];
+  for (;;) {
+    const int64_t n = in.Read(buffer, sizeof(buffer));
+    if (n < 0)
+      return false;
+    if (n == 0)
+      break;
+    if (!out.Write(buffer, static_cast<size_t>(n)))
+      return false;
+  }
+  if (!out.Close())
+    return false;
+  return Succeed();
+}
+
+uint32_t GetFileAttributes(std::wstring_view path) {
+  std::string host;
+  if (!Translate(path, &host))
+    return kInvalidFileAttributes;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    FailMissing(host);
+    return kInvalidFileAttributes;
+  }
+  uint32_t attributes = 0;
+  char stored[16] = {};
+  const ssize_t n = getxattr(host.c_str(), kAttributesXattr, stored, sizeof(stored) - 1);
+  if (n > 0) {
+    attributes = static_cast<uint32_t>(std::strtoul(stored, nullptr, 16)) &
+                 (kFileAttributeHidden | kFileAttributeSystem | kFileAttributeArchive);
+  } else if (!S_ISDIR(st.st_mode)) {
+    attributes = kFileAttributeArchive;  // What a freshly written file carries on Windows.
+  }
+  const size_t slash = host.rfind('/');
+  if (slash != std::string::npos && slash + 1 < host.size() && host[slash + 1] == '.') {
+    attributes |= kFileAttributeHidden;
+  }
+  if (S_ISDIR(st.st_mode))
+    attributes |= kFileAttributeDirectory;
+  if (!(st.st_mode & S_IWUSR))
+    attributes |= kFileAttributeReadOnly;
+  if (attributes == 0)
+    attributes = kFileAttributeNormal;
+  SetLastError(kErrorSuccess);
+  return attributes;
+}
+
+bool SetFileAttributes(std::wstring_view path, uint32_t attributes) {
+  std::string host;
+  if (!Translate(path, &host))
+    return false;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0)
+    return FailMissing(host);
+  const mode_t mode = (attributes & kFileAttributeReadOnly) ? st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
+                                                            : st.st_mode | S_IWUSR;
+  if (chmod(host.c_str(), mode & 07777) != 0)
+    return Fail(errno);
+  const uint32_t kept = attributes & (kFileAttributeHidden | kFileAttributeSystem | kFileAttributeArchive);
+  if (kept == 0) {
+    removexattr(host.c_str(), kAttributesXattr);
+  } else {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%x", kept);
+    // File systems without extended attributes keep read-only only; that is all the installer uses.
+    setxattr(host.c_str(), kAttributesXattr, text, std::strlen(text), 0);
+  }
+  return Succeed();
+}
+
+bool PathExists(std::wstring_view path) {
+  return GetFileAttributes(path) != kInvalidFileAttributes;
+}
+
+bool IsDirectory(std::wstring_view path) {
+  const uint32_t a = GetFileAttributes(path);
+  return a != kInvalidFileAttributes && (a & kFileAttributeDirectory);
+}
+
+std::vector<PendingFileOperation> PendingFileOperations() {
+  std::lock_guard<std::mutex> hold(g_pending_lock);
+  std::vector<PendingFileOperation> operations;
+  std::ifstream in(MachineStatePath(kPendingOperationsFile), std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos || tab == 0)
+      continue;
+    operations.push_back({Utf8ToWide(line.substr(0, tab)), Utf8ToWide(line.substr(tab + 1))});
+  }
+  return operations;
+}
+
+int PerformPendingFileOperations() {
+  const std::vector<PendingFileOperation> operations = PendingFileOperations();
+  int done = 0;
+  for (const PendingFileOperation& op : operations) {
+    bool ok;
+    if (op.to.empty()) {
+      // At restart nothing runs any more: no process holds the file.
+      std::string host;
+      ok = Translate(op.from, &host) && unlink(host.c_str()) == 0;
+      if (!ok && IsDirectory(op.from))
+        ok = RemoveDirectory(op.from);
+    } else {
+      ok = MoveFileEx(op.from, op.to, kMoveFileReplaceExisting);
+    }
+    if (ok)
+      ++done;
+  }
+  std::lock_guard<std::mutex> hold(g_pending_lock);
+  std::remove(MachineStatePath(kPendingOperationsFile).c_str());
+  return done;
+}
+
+}  // namespace platform
