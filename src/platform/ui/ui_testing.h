@@ -1,0 +1,58 @@
+// What tests (and the demo's screenshots) need of the window layer: which backend runs, input
+// injected as if a person used the mouse and keyboard, a window's surface saved as PNG, and the
+// scripted answers of the headless folder picker.
+//
+// Injected input goes through the same path as real input: a disabled window drops it, a left
+// button press first asks the window WM_NCHITTEST (HTCAPTION makes it a WM_NCLBUTTONDOWN, the start
+// of a drag), and the messages are posted to the window's thread. Works with both backends.
+//
+// Thread: any, except that SaveWindowPng reads the surface last handed to UpdateLayeredWindow.
+#ifndef PLATFORM_UI_UI_TESTING_H_
+#define PLATFORM_UI_UI_TESTING_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/window_types.h"
+
+namespace platform {
+
+enum class UiBackend { kGtk, kHeadless };
+
+// Chosen once, on first use: CORVANE_UI=gtk or =headless; unset: gtk when DISPLAY is set and the
+// display can be opened, else headless.
+UiBackend ActiveUiBackend();
+
+enum class MouseButton { kLeft, kRight };
+
+bool InjectMouseMove(HWND hwnd, POINT client);
+bool InjectMouseDown(HWND hwnd, POINT client, MouseButton button);
+bool InjectMouseUp(HWND hwnd, POINT client, MouseButton button);
+// Down and up at one point.
+bool InjectClick(HWND hwnd, POINT client, MouseButton button = MouseButton::kLeft);
+// The pointer left the window (WM_MOUSELEAVE when TrackMouseLeave asked for it).
+bool InjectMouseLeave(HWND hwnd);
+// delta in WHEEL_DELTA units (120 one notch away from the user).
+bool InjectWheel(HWND hwnd, POINT client, int delta);
+// Key down (and its WM_CHAR when the key types one: Enter 13, Tab 9, Back 8, Escape 27), key up.
+bool InjectKey(HWND hwnd, UINT virtual_key);
+// A typed character (WM_CHAR), as an input method delivers it.
+bool InjectChar(HWND hwnd, wchar_t ch);
+
+// Writes what the window shows (its layered surface with its constant alpha, or its plain
+// background) as a PNG file at a host path. False when the window has no surface or the file cannot
+// be written.
+bool SaveWindowPng(HWND hwnd, const std::string& host_path);
+
+// The next answers of the headless folder picker, first to last: a Windows path, or nothing for
+// "cancelled". Without a scripted answer, CORVANE_FOLDER_ANSWER (a Windows path) is used when set,
+// otherwise the picker is cancelled.
+void SetFolderAnswersForTesting(std::vector<std::optional<std::wstring>> answers);
+// The addresses OpenWebAddress opened with the headless backend, oldest first.
+std::vector<std::wstring> OpenedWebAddressesForTesting();
+
+}  // namespace platform
+
+#endif  // PLATFORM_UI_UI_TESTING_H_
