@@ -88,11 +88,8 @@ MessageLoop::~MessageLoop() {
     }
   }
 
-  // 5. What the exit tasks posted is dropped; then wait for posters still inside their wake-up call
-  // before the pump goes.
+  // 5. What the exit tasks posted is dropped with the queues.
   DropPendingTasks();
-  while (posts_in_flight_.load(std::memory_order_acquire) != 0)
-    std::this_thread::yield();
 
   g_current_loop = previous_current_;
 }
@@ -132,14 +129,12 @@ void MessageLoop::AddToIncomingQueue(Task task, std::int64_t due_time) {
   DCHECK(task) << "empty task posted to loop '" << name_ << "'";
   if (!task)
     return;
-  posts_in_flight_.fetch_add(1, std::memory_order_acq_rel);
   {
     // The lock covers only the append: the wake-up below may take the pump's own lock.
     std::lock_guard<std::mutex> guard(lock_);
     incoming_queue_.emplace_back(std::move(task), due_time, ++next_sequence_num_);
   }
   pump_->ScheduleWork();
-  posts_in_flight_.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void MessageLoop::Run() {

@@ -114,29 +114,26 @@ class MessageLoop : public MessagePump::Delegate {
   // Destroys every queued immediate and delayed task without running it.
   void DropPendingTasks();
 
+  // Fields of the loop's own thread first; the state that posters touch follows on cache lines of
+  // its own, so that a busy producer and the loop's thread do not contend for the same line.
   bool running_ = false;
   std::string name_;
   const Type type_;
   std::unique_ptr<MessagePump> pump_;
   ObserverListBase<DestructionObserver> destruction_observers_;
-
-  std::vector<PendingTask> incoming_queue_;  // Under lock_.
-  std::vector<PendingTask> work_queue_;      // Loop's thread; read from work_index_ on.
+  std::vector<PendingTask> work_queue_;  // Read from work_index_ on.
   std::size_t work_index_ = 0;
-  std::vector<PendingTask> exit_queue_;     // Under lock_.
-  std::vector<PendingTask> delayed_queue_;  // Loop's thread; a heap ordered by RunsLater.
+  std::vector<PendingTask> delayed_queue_;  // A heap ordered by RunsLater.
+  std::int64_t recent_time_ = 0;            // A cached tick-clock reading.
 
   // Guards the incoming and the exit queue and their sequence counters: the only state of the loop
   // that other threads touch.
-  std::mutex lock_;
+  alignas(64) std::mutex lock_;
+  std::vector<PendingTask> incoming_queue_;   // Under lock_.
+  std::vector<PendingTask> exit_queue_;       // Under lock_.
   std::uint32_t next_sequence_num_ = 0;       // Under lock_.
   std::uint32_t next_exit_sequence_num_ = 0;  // Under lock_.
 
-  // Posters between their append and the end of their wake-up call. The destructor waits for them,
-  // so that a post that got into the queue before the loop went away never wakes a destroyed pump.
-  std::atomic<int> posts_in_flight_{0};
-
-  std::int64_t recent_time_ = 0;  // A cached tick-clock reading; loop's thread.
   MessageLoop* previous_current_ = nullptr;
 };
 

@@ -48,6 +48,11 @@ void MessagePumpDefault::Quit() {
 
 void MessagePumpDefault::ScheduleWork() {
   // A signal that nobody consumes yet is kept, so a post between DoWork and the wait is not missed.
+  // When the signal is still pending the thread has yet to look, and the look comes after this
+  // post (the loop's lock orders the append before the swap that follows the look), so a burst of
+  // posts to a busy thread sets the event once instead of every time.
+  if (event_.PeekSignaled())
+    return;
   event_.Signal();
 }
 

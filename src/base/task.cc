@@ -2,11 +2,6 @@
 
 namespace base {
 
-Task::Task(internal::ExecDelegate* entity) : entity_(entity) {
-  if (entity_)
-    entity_->AddRef();
-}
-
 Task& Task::operator=(Task&& other) noexcept {
   if (this != &other) {
     Reset();

@@ -32,8 +32,8 @@ namespace base {
 class Task {
  public:
   Task() = default;
-  // Takes a reference to `entity`; used by the builders below.
-  explicit Task(internal::ExecDelegate* entity);
+  // Adopts the reference `entity` was born with; used by the builders below.
+  explicit Task(internal::ExecDelegate* entity) : entity_(entity) {}
   Task(Task&& other) noexcept : entity_(std::exchange(other.entity_, nullptr)) {}
   Task& operator=(Task&& other) noexcept;
   Task(const Task&) = delete;

@@ -35,6 +35,8 @@ class WaitableEvent {
   [[nodiscard]] bool TimedWait(std::int64_t delay_us);
   // Looks at the state; consumes the signal of an automatic event.
   bool IsSignaled();
+  // Looks at the state without consuming anything; a cheap read for polling loops.
+  bool PeekSignaled() const { return state_.load(std::memory_order_relaxed) & kSignaledBit; }
 
  private:
   // Waits until signalled or until `deadline_us` (monotonic microseconds; -1 without limit).

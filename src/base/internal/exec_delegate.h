@@ -17,18 +17,24 @@ class ExecDelegate {
 
   void AddRef() { ref_count_.fetch_add(1, std::memory_order_relaxed); }
   void Release() {
-    if (ref_count_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    // The holder of the only reference needs no atomic decrement: nobody else can add one. This
+    // is the common case (a task dropped after it ran) and spares the loop's thread a locked
+    // instruction per task.
+    if (ref_count_.load(std::memory_order_acquire) == 1 ||
+        ref_count_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       delete this;
+    }
   }
 
   virtual void Run() = 0;
 
  protected:
+  // Born with one reference, which the first Task adopts.
   ExecDelegate() = default;
   virtual ~ExecDelegate() = default;
 
  private:
-  std::atomic<std::int32_t> ref_count_{0};
+  std::atomic<std::int32_t> ref_count_{1};
 };
 
 }  // namespace internal
