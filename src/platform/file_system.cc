@@ -252,15 +252,13 @@ bool SetFileAttributes(std::wstring_view path, uint32_t attributes) {
                                                             : st.st_mode | S_IWUSR;
   if (chmod(host.c_str(), mode & 07777) != 0)
     return Fail(errno);
+  // Hidden, system and archive live in an extended attribute ("0" once cleared, so that a file set
+  // to normal reads back as normal). File systems without extended attributes keep read-only only;
+  // that is all the installer relies on.
   const uint32_t kept = attributes & (kFileAttributeHidden | kFileAttributeSystem | kFileAttributeArchive);
-  if (kept == 0) {
-    removexattr(host.c_str(), kAttributesXattr);
-  } else {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%x", kept);
-    // File systems without extended attributes keep read-only only; that is all the installer uses.
-    setxattr(host.c_str(), kAttributesXattr, text, std::strlen(text), 0);
-  }
+  char text[16];
+  std::snprintf(text, sizeof(text), "%x", kept);
+  setxattr(host.c_str(), kAttributesXattr, text, std::strlen(text), 0);
   return Succeed();
 }
 
