@@ -1,28 +1,8 @@
 #include "ui_framework/hyper_link_ctl.h"
 
-#include <mutex>
-
 #include "platform/ui/shell_dialogs.h"
 #include "platform/ui/window_api.h"
 #include "ui_framework/gdi_resource.h"
-
-namespace {
-
-std::mutex& OpenerLock() {
-  static std::mutex lock;
-  return lock;
-}
-CHyperLinkCtl::UrlOpener& Opener() {
-  static CHyperLinkCtl::UrlOpener opener;
-  return opener;
-}
-
-}  // namespace
-
-void CHyperLinkCtl::SetUrlOpenerForTesting(UrlOpener opener) {
-  std::lock_guard<std::mutex> hold(OpenerLock());
-  Opener() = std::move(opener);
-}
 
 CHyperLinkCtl::CHyperLinkCtl(platform::HWND owner, bool layered) : CButtonCtl(owner, layered) {
   kind_name_.clear();
@@ -90,16 +70,8 @@ int CHyperLinkCtl::FireClick() {
   const std::wstring url = url_;
   const int result = FirePlain(kClick);
   if (!url.empty()) {
-    UrlOpener opener;
-    {
-      std::lock_guard<std::mutex> hold(OpenerLock());
-      opener = Opener();
-    }
-    if (opener) {
-      opener(url);
-    } else {
-      platform::OpenWebAddress(url);
-    }
+    // Failures to open are not reported: the link has done what it can.
+    platform::OpenWebAddress(url);
   }
   return result;
 }

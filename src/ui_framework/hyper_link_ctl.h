@@ -6,19 +6,12 @@
 #ifndef UI_FRAMEWORK_HYPER_LINK_CTL_H_
 #define UI_FRAMEWORK_HYPER_LINK_CTL_H_
 
-#include <functional>
-
 #include "ui_framework/button_ctl.h"
 
 class CHyperLinkCtl : public CButtonCtl {
  public:
   static constexpr ColorRef kDisabledColour = 0x00999999;
   static constexpr int kImageSpacing = 2;
-
-  // Opens an address with the shell; installed by tests to watch what is opened. Without it the
-  // platform's browser launch is used.
-  using UrlOpener = std::function<void(const std::wstring& url)>;
-  static void SetUrlOpenerForTesting(UrlOpener opener);
 
   CHyperLinkCtl(platform::HWND owner, bool layered);
 
