@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace event_track {
 
@@ -14,6 +15,16 @@ DateTime DateTime::Now() {
   now.seconds = ms / 1000;
   now.milliseconds = static_cast<int>(ms % 1000);
   return now;
+}
+
+int64_t DateTime::ToMilliseconds() const {
+  int64_t scaled = 0;
+  int64_t total = 0;
+  if (__builtin_mul_overflow(seconds, int64_t{1000}, &scaled) ||
+      __builtin_add_overflow(scaled, int64_t{milliseconds}, &total)) {
+    return seconds < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  }
+  return total;
 }
 
 void DateTime::AppendJson(std::string* out) const {

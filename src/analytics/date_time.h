@@ -15,8 +15,10 @@ struct DateTime {
   // The current system time.
   static DateTime Now();
 
-  // Milliseconds since 1970, computed in 64 bits (a record's "time").
-  int64_t ToMilliseconds() const { return seconds * 1000 + milliseconds; }
+  // Milliseconds since 1970, computed in 64 bits (a record's "time"). A time beyond what 64 bits
+  // of milliseconds hold (some 292 million years) is clamped to the nearest end instead of
+  // wrapping around.
+  int64_t ToMilliseconds() const;
 
   // The JSON form: the machine's local time, quoted, as "YYYY-MM-DD hh:mm:ss.mmm". A time the C
   // library cannot break down (far outside its calendar) is written as its seconds and

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analytics/diagnostic_recorder.h"
+#include "analytics/fake_collector.h"
+#include "analytics/services_process.h"
 #include "analytics/tracker_fixture.h"
+#include "analytics/wire_decoding.h"
 
 namespace event_track {
 namespace {
@@ -93,6 +99,70 @@ TEST_F(EventTrackerTest, SuperPropertiesRefuseBadKeysOneByOne) {
                                       "The Property Key need to be a valid variable name."}));
   // Events still go out with what was accepted.
   EXPECT_TRUE(tracker->Track("e", PropertiesNode()));
+}
+
+TEST_F(EventTrackerTest, FarTimesAreClampedInsteadOfWrappingAround) {
+  auto tracker = MakeTracker(UnreachableUrl());
+  const struct {
+    int64_t seconds;
+    const char* time;
+  } cases[] = {{std::numeric_limits<int64_t>::max(), R"("time":9223372036854775807,)"},
+               {std::numeric_limits<int64_t>::min(), R"("time":-9223372036854775808,)"},
+               {-1, R"("time":-500,)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    PropertiesNode properties;
+    properties.SetDateTime("$time", c.seconds, 500);
+    properties.SetDateTime("when", c.seconds, 500);
+    std::string record;
+    ASSERT_TRUE(tracker->BuildRecord("e", properties, &record));
+    EXPECT_NE(record.find(c.time), std::string::npos) << record;
+  }
+}
+
+TEST_F(EventTrackerTest, ConcurrentTrackAndFlushDeliverEveryRecordOnce) {
+  test::FakeCollector collector;
+  auto tracker = MakeTracker(collector.url(), 1000);
+  constexpr int kThreads = 4;
+  constexpr int kEach = 60;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&tracker, t] {
+      for (int i = 0; i < kEach; ++i) {
+        PropertiesNode p;
+        p.SetInt64("n", t * kEach + i);
+        EXPECT_TRUE(tracker->Track("e", p));
+        if (i % 20 == 19) {
+          EXPECT_TRUE(tracker->Flush());
+        }
+      }
+    });
+  }
+  threads.emplace_back([&tracker] {
+    PropertiesNode p;
+    p.SetString("registered", "later");
+    tracker->RegisterSuperProperties(p);
+    EXPECT_TRUE(tracker->Flush());
+  });
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_TRUE(tracker->Flush());
+
+  std::set<int64_t> seen;
+  size_t total = 0;
+  for (const auto& request : collector.requests()) {
+    std::string batch;
+    ASSERT_TRUE(test::DecodeRequestBody(request.body, &batch));
+    const Json::Value records = test::ParseJson(batch);
+    ASSERT_TRUE(records.isArray());
+    EXPECT_LE(records.size(), 30u);
+    for (const Json::Value& record : records) {
+      seen.insert(record["properties"]["n"].asInt64());
+      ++total;
+    }
+  }
+  EXPECT_EQ(total, size_t{kThreads * kEach});
+  EXPECT_EQ(seen.size(), size_t{kThreads * kEach});
 }
 
 // One row per situation an event meets on its way into the queue.

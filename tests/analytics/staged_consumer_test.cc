@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -156,7 +157,7 @@ TEST_F(StagedConsumerTest, FlushSendsBatchesOfThirtyOldestFirst) {
 }
 
 TEST_F(StagedConsumerTest, FailedBatchStopsTheFlushAndIsSentAgainLater) {
-  bool fail = true;
+  std::atomic<bool> fail{true};
   FakeCollector collector([&fail](size_t index, httplib::Response& response) {
     if (fail && index == 1) {
       response.status = 500;
