@@ -12,6 +12,7 @@
 #include "analytics/services_process.h"
 #include "analytics/tracker_fixture.h"
 #include "platform/path_translation.h"
+#include "platform/text_encoding.h"
 
 namespace event_track {
 namespace {
@@ -185,6 +186,11 @@ class ProcessTrackerTest : public CollectorDeliveryTest {
     std::filesystem::create_directories(machine_root_);
     setenv("CORVANE_MACHINE", machine_root_.c_str(), 1);
     WriteMachineIni("");
+    // The installer's data folder lies under the user's profile, whose name need not be ASCII:
+    // the path reaches the client in the ANSI code page (1252 here).
+    const std::filesystem::path data_dir = dir_ / "Jos\xC3\xA9";
+    std::filesystem::create_directories(data_dir);
+    staging_file_ = data_dir / "staging_file";
     staging_windows_path_ = platform::HostToWindowsPath(staging_file_.string());
     ASSERT_FALSE(staging_windows_path_.empty());
   }
@@ -201,12 +207,7 @@ class ProcessTrackerTest : public CollectorDeliveryTest {
     test::WriteFile(machine_root_ / "machine.ini", "[system]\nansi_code_page = 1252\n[network]\n" + network);
   }
 
-  std::string StagingPath() const {
-    std::string ansi;
-    for (wchar_t c : staging_windows_path_)
-      ansi.push_back(static_cast<char>(c));  // the test folder's name is ASCII
-    return ansi;
-  }
+  std::string StagingPath() const { return platform::WideToAnsi(staging_windows_path_); }
 
   std::filesystem::path machine_root_;
   std::wstring staging_windows_path_;
@@ -231,6 +232,22 @@ TEST_F(ProcessTrackerTest, DistinctIdIsChecked) {
   EXPECT_TRUE(InitEventTracker(StagingPath(), "http://other", "second", LoginId::kNo, 200))
       << "a second call keeps the first instance";
   EXPECT_TRUE(Track("e", PropertiesNode()));
+}
+
+TEST_F(ProcessTrackerTest, StagingFileOnAMissingDriveIsReportedNotFatal) {
+  DiagnosticRecorder diagnostics;
+  ASSERT_TRUE(InitEventTracker("Q:\\Users\\data\\staging_file", test::UnreachableUrl(), "machine-1",
+                               LoginId::kNo, 200));
+  ASSERT_TRUE(Track("corvane_downloader", PropertiesNode()));
+  EXPECT_FALSE(Flush());
+  ShutdownEventTracker();
+  const auto lines = diagnostics.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("EventTrack SDK staging file 'Q:\\Users\\data\\staging_file' cannot be used: ", 0),
+            0u)
+      << lines[0];
+  EXPECT_EQ(lines[1].rfind("EventTrack SDK send failed: ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2], "EventTrack SDK has no staging file: 1 records lost");
 }
 
 TEST_F(ProcessTrackerTest, UnsentRecordsWaitInTheStagingFileForTheNextRun) {

@@ -127,6 +127,20 @@ TEST_F(StagedConsumerTest, SaveThatCannotWriteSaysSo) {
                                         staging_file_.string() + " (1 records lost)");
 }
 
+TEST_F(StagedConsumerTest, VerboseConsumerNamesEveryRecord) {
+  FakeCollector collector;
+  DiagnosticRecorder diagnostics;
+  auto consumer = MakeConsumer(collector.url(), 1);
+  consumer->SetVerbose(true);
+  consumer->Add(Rec("r", 1));
+  consumer->Add(Rec("r", 2));
+  ASSERT_TRUE(consumer->Flush());
+  EXPECT_EQ(
+      diagnostics.lines(),
+      (std::vector<std::string>{"add record:" + Rec("r", 1), "add record:" + Rec("r", 2),
+                                "record is full, delete record", "flush record : [" + Rec("r", 2) + "]"}));
+}
+
 TEST_F(StagedConsumerTest, FlushSendsBatchesOfThirtyOldestFirst) {
   FakeCollector collector;
   auto consumer = MakeConsumer(collector.url(), 200);
