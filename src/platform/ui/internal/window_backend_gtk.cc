@@ -299,6 +299,11 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
       gtk_widget_shape_combine_region(peer->window, shape);
       gtk_widget_input_shape_combine_region(peer->window, shape);
       cairo_region_destroy(shape);
+      // A mapped window's new shape shows only once the server has it and the window repaints.
+      if (GdkWindow* gdk_window = gtk_widget_get_window(peer->window)) {
+        gdk_window_invalidate_rect(gdk_window, nullptr, TRUE);
+        gdk_display_flush(gdk_window_get_display(gdk_window));
+      }
     });
   }
   void SetCursor(HWND hwnd, int cursor_id) override {
@@ -668,7 +673,7 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
 
   // Every character reaches the edit's window procedure before it is inserted; the procedure (the
   // edit's own, at the end of any subclass chain) inserts it.
-  static void OnInsertText(GtkEditable* editable, gchar* text, gint length, gint*, gpointer data) {
+  static void OnInsertText(GtkEditable* editable, gchar* text, gint length, gint* position, gpointer data) {
     auto* peer = static_cast<Peer*>(data);
     if (peer->in_update)
       return;
@@ -681,6 +686,9 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
         break;
       SendMessage(hwnd, WM_CHAR, ch, 1);
     }
+    // The edit appends what it takes; the caret follows the text's end.
+    if (IsWindow(hwnd))
+      *position = gtk_entry_get_text_length(GTK_ENTRY(editable));
   }
 
   static gboolean OnEntryKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
