@@ -4,6 +4,7 @@
 #include "net/url_fetcher.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "net/raw_http_server.h"
 #include "net/recording_delegate.h"
 #include "net/services_process.h"
+#include "platform/file.h"
 
 namespace net_test {
 namespace {
@@ -282,6 +284,15 @@ TEST_F(URLFetcherTest, RangeEdgeCasesWithoutTransfer) {
   EXPECT_FALSE(delegate_.last().succeeded);
   EXPECT_EQ(delegate_.last().error_kind, FetchError::kFetchErrFileOpen);
   EXPECT_FALSE(std::filesystem::exists(missing));
+  // A target locked by an opener that shares no writing cannot be written.
+  platform::File lock;
+  ASSERT_TRUE(lock.Open(Target(), platform::FileAccess::kReadWrite, platform::FileShare::kNone,
+                        platform::CreateDisposition::kOpenExisting));
+  fetcher = Start(FetchParams(PackageUrl(), Target(), 0, 10));
+  ASSERT_TRUE(delegate_.WaitForCompletions(3));
+  EXPECT_EQ(delegate_.last().error_kind, FetchError::kFetchErrFileOpen);
+  lock.Close();
+  EXPECT_EQ(ReadFile(target_), std::string(kPackageSize, kFiller));
 }
 
 TEST_F(URLFetcherTest, CancelMidTransferStopsWithoutDelegateCall) {
@@ -353,6 +364,60 @@ TEST_F(URLFetcherTest, PostGoesToPort80OfTheServerThroughTheMachineRoutes) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0]["method"].asString(), "POST");
   EXPECT_EQ(requests[0]["headers"]["Host"].asString(), "upload.corvane.test");
+}
+
+// Makes a throw-away CA and a server certificate for `host` signed by it, with the openssl tool.
+bool MakeCertificates(const std::string& folder, const std::string& host) {
+  const std::string quiet = " >/dev/null 2>&1";
+  const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+  std::vector<std::string> commands = {
+      "openssl req -x509" + ec + " -keyout " + folder + "/ca.key -out " + folder +
+          "/ca.pem -days 2 -subj '/CN=Corvane Test CA'",
+      "openssl req -x509" + ec + " -keyout " + folder + "/other.key -out " + folder +
+          "/other.pem -days 2 -subj '/CN=Other Test CA'",
+      "openssl req" + ec + " -keyout " + folder + "/server.key -out " + folder +
+          "/server.csr -subj '/CN=" + host + "'",
+      "printf 'subjectAltName=DNS:" + host + "' > " + folder + "/ext.cnf",
+      "openssl x509 -req -in " + folder + "/server.csr -CA " + folder + "/ca.pem -CAkey " + folder +
+          "/ca.key -CAcreateserial -out " + folder + "/server.pem -days 2 -extfile " + folder + "/ext.cnf",
+  };
+  for (const std::string& command : commands) {
+    if (std::system((command + quiet).c_str()) != 0) {
+      ADD_FAILURE() << "failed: " << command;
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(URLFetcherTest, TlsIsVerifiedAgainstTheMachineCaFile) {
+  const std::string host = "download.corvane.test";
+  ASSERT_TRUE(MakeCertificates(folder_, host));
+  ASSERT_TRUE(StartServices({"--cert", folder_ + "/server.pem", "--key", folder_ + "/server.key"}));
+  const std::string route =
+      "map.1 = " + host + ":443 -> 127.0.0.1:" + std::to_string(services_.port()) + "\n";
+  const std::string url = "https://" + host + "/downloder/2.0/infoV2?channel=en&clientVersion=1&lan=lan_en";
+  struct Row {
+    const char* name;
+    std::string ca_file;
+    bool succeeded;
+  } rows[] = {
+      {"trusted CA", folder_ + "/ca.pem", true},
+      {"another CA", folder_ + "/other.pem", false},
+  };
+  size_t count = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    threads_.UseNetwork(route + "ca_file = " + row.ca_file + "\n");
+    scoped_refptr<URLFetcher> fetcher = Start(FetchParams(url));
+    ASSERT_TRUE(delegate_.WaitForCompletions(++count));
+    Completion c = delegate_.last();
+    EXPECT_EQ(c.succeeded, row.succeeded);
+    if (row.succeeded) {
+      EXPECT_NE(c.response.find("\"url\":\"https://" + host + "/package/package.bin\""), std::string::npos)
+          << c.response;
+    }
+  }
 }
 
 }  // namespace

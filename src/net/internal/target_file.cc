@@ -1,65 +1,61 @@
 #include "net/internal/target_file.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "platform/path_translation.h"
+#include <cstring>
 
 namespace net::internal {
-
-namespace {
-// Large enough that a 16 KiB piece of a segment costs no system call of its own.
-constexpr size_t kWriteBufferSize = 256 * 1024;
-}  // namespace
 
 TargetFile::~TargetFile() {
   Close();
 }
 
-bool TargetFile::Open(const std::wstring& windows_path, const char* mode) {
-  Close();
-  platform::TranslatedPath translated = platform::WindowsToHostPath(windows_path);
-  if (!translated)
-    return false;
-  host_path_ = translated.host_path;
-  file_ = std::fopen(host_path_.c_str(), mode);
-  if (!file_)
-    return false;
-  std::setvbuf(file_, nullptr, _IOFBF, kWriteBufferSize);
-  return true;
-}
-
 bool TargetFile::OpenExisting(const std::wstring& windows_path) {
-  // "r+b" writes without truncating and fails when the file is missing.
-  return Open(windows_path, "r+b");
+  return file_.Open(windows_path, platform::FileAccess::kWrite, platform::FileShare::kReadWrite,
+                    platform::CreateDisposition::kOpenExisting);
 }
 
 bool TargetFile::CreateNew(const std::wstring& windows_path) {
-  return Open(windows_path, "w+b");
+  return file_.Open(windows_path, platform::FileAccess::kReadWrite, platform::FileShare::kNone,
+                    platform::CreateDisposition::kCreateAlways);
 }
 
 bool TargetFile::Resize(uint64_t length) {
-  if (!file_ || std::fflush(file_) != 0)
-    return false;
-  std::error_code error;
-  std::filesystem::resize_file(host_path_, length, error);
-  return !error;
+  return Flush() && file_.SetLength(static_cast<int64_t>(length));
 }
 
 bool TargetFile::Seek(uint64_t offset) {
-  return file_ && std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
+  return Flush() && file_.Seek(static_cast<int64_t>(offset));
 }
 
 bool TargetFile::Write(const char* data, size_t length) {
-  return file_ && std::fwrite(data, 1, length, file_) == length;
+  if (!file_.IsValid() || failed_)
+    return false;
+  if (buffer_.capacity() == 0)
+    buffer_.reserve(kWriteBufferSize);
+  if (buffer_.size() + length > kWriteBufferSize && !Flush())
+    return false;
+  if (length >= kWriteBufferSize) {
+    failed_ = !file_.Write(data, length);
+    return !failed_;
+  }
+  buffer_.insert(buffer_.end(), data, data + length);
+  return true;
+}
+
+bool TargetFile::Flush() {
+  if (buffer_.empty())
+    return !failed_;
+  if (!file_.Write(buffer_.data(), buffer_.size()))
+    failed_ = true;
+  buffer_.clear();
+  return !failed_;
 }
 
 bool TargetFile::Close() {
-  if (!file_)
-    return true;
-  bool ok = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return ok;
+  if (!file_.IsValid())
+    return !failed_;
+  const bool flushed = Flush();
+  const bool closed = file_.Close();
+  return flushed && closed;
 }
 
 }  // namespace net::internal

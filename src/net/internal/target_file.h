@@ -1,5 +1,7 @@
-// The file a fetch writes into, named by its Windows path and reached through the machine's drive
-// map. Writes are buffered; Close() reports whether everything reached the file.
+// The file a fetch writes into, named by its Windows path and opened through the machine's file
+// service, so its sharing rules hold: a segment opens the package sharing writes (the other
+// segments write the same file), a whole-file fetch creates its file without sharing. Writes are
+// gathered into a buffer; Close() reports whether everything reached the file.
 //
 // Thread: the transfer thread that runs the fetch.
 #ifndef NET_INTERNAL_TARGET_FILE_H_
@@ -7,34 +9,40 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <vector>
+
+#include "platform/file.h"
 
 namespace net::internal {
 
 class TargetFile {
  public:
+  // Large enough that a 16 KiB piece of a segment costs no system call of its own.
+  static constexpr size_t kWriteBufferSize = 128 * 1024;
+
   TargetFile() = default;
   ~TargetFile();
   TargetFile(const TargetFile&) = delete;
   TargetFile& operator=(const TargetFile&) = delete;
 
-  // Opens an existing file for writing without truncating it; fails when it does not exist.
+  // Opens an existing file for writing, sharing writes; fails when it does not exist or is locked.
   [[nodiscard]] bool OpenExisting(const std::wstring& windows_path);
-  // Creates the file anew (an existing one is emptied).
+  // Creates the file anew (an existing one is emptied), without sharing.
   [[nodiscard]] bool CreateNew(const std::wstring& windows_path);
   // Sets the file's length (extending it with zeros).
   [[nodiscard]] bool Resize(uint64_t length);
   [[nodiscard]] bool Seek(uint64_t offset);
   [[nodiscard]] bool Write(const char* data, size_t length);
-  // Flushes and closes; false when buffered bytes could not be written.
+  // Writes out the buffer and closes; false when some bytes could not be written.
   bool Close();
 
  private:
-  bool Open(const std::wstring& windows_path, const char* mode);
+  bool Flush();
 
-  std::FILE* file_ = nullptr;
-  std::string host_path_;
+  platform::File file_;
+  std::vector<char> buffer_;
+  bool failed_ = false;
 };
 
 }  // namespace net::internal
