@@ -5,7 +5,10 @@
 #define BASE_INTERNAL_EXEC_DELEGATE_H_
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+
+#include "base/internal/entity_pool.h"
 
 namespace base {
 namespace internal {
@@ -27,6 +30,11 @@ class ExecDelegate {
   }
 
   virtual void Run() = 0;
+
+  // Entities live in the task entity pool; the sized delete gets the size of the whole entity
+  // through the virtual destructor.
+  static void* operator new(std::size_t size) { return AllocateEntity(size); }
+  static void operator delete(void* block, std::size_t size) { FreeEntity(block, size); }
 
  protected:
   // Born with one reference, which the first Task adopts.
