@@ -52,6 +52,8 @@ class CButtonCtl : public CBaseElementCtl {
   bool selected() const { return selected_; }
   const UiRect& corners() const { return corners_; }
   void SetImage(const CGdiBitmap* image) { image_ = image; }
+  // The text font; null means the default font.
+  const CGdiFont* font() const { return font_; }
 
  protected:
   // The state strip's frame index and colours for the current state.

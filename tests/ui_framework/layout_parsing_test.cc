@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <functional>
+
 #include "ui_framework/button_ctl.h"
 #include "ui_framework/check_box_ctl.h"
 #include "ui_framework/control_factory.h"
+#include "ui_framework/gdi_resource.h"
 #include "ui_framework/hyper_link_ctl.h"
 #include "ui_framework/layout_document.h"
 #include "ui_framework/layout_window_attributes.h"
@@ -376,6 +379,71 @@ TEST(ShippedLayoutTest, PromptPopupsInEveryLanguage) {
     EXPECT_EQ(layout.Find(L"id_btn_website") != nullptr, !russian);
     EXPECT_EQ(layout.Find(L"id_btn_goon") != nullptr, russian);
     EXPECT_EQ(layout.Find(L"id_btn_backup") != nullptr, russian);
+  }
+}
+
+// Every translated text of the shipped layouts fits its control on one line (the message areas
+// of the pop-up wrap by design and are left out).
+TEST(ShippedLayoutTest, EveryTextFitsItsControl) {
+  const struct {
+    const wchar_t* name;
+    ui_test::RenderedLayout::Kind kind;
+  } layouts[] = {
+      {L"UIMAINWINDOW", ui_test::RenderedLayout::Kind::kMain},
+      {L"ENGUIMAINWINDOW", ui_test::RenderedLayout::Kind::kMain},
+      {L"JPUIMainWindow", ui_test::RenderedLayout::Kind::kMain},
+      {L"KRUIMainWindow", ui_test::RenderedLayout::Kind::kMain},
+      {L"VNUIMainWindow", ui_test::RenderedLayout::Kind::kMain},
+      {L"TWUIMainWindow", ui_test::RenderedLayout::Kind::kMain},
+      {L"IDUIMAINWINDOW", ui_test::RenderedLayout::Kind::kMain},
+      {L"THUIMAINWINDOW", ui_test::RenderedLayout::Kind::kMain},
+      {L"RUUIMainWindow", ui_test::RenderedLayout::Kind::kMain},
+      {L"UICANNOTDOWN", ui_test::RenderedLayout::Kind::kPopup},
+      {L"ENGUICANNOTDOWN", ui_test::RenderedLayout::Kind::kPopup},
+      {L"JPUICANNOTDOWN", ui_test::RenderedLayout::Kind::kPopup},
+      {L"KRUICANNOTDOWN", ui_test::RenderedLayout::Kind::kPopup},
+      {L"VNUICANNOTDOWN", ui_test::RenderedLayout::Kind::kPopup},
+      {L"TWUICANNOTDOWN", ui_test::RenderedLayout::Kind::kPopup},
+      {L"IDUICANNOTDOWN", ui_test::RenderedLayout::Kind::kPopup},
+      {L"THUICANNOTDOWN", ui_test::RenderedLayout::Kind::kPopup},
+      {L"RUUICANNOTDOWN", ui_test::RenderedLayout::Kind::kPopup},
+  };
+  CGDIResource* gdi = GetGDIResource();
+  for (const auto& layout_row : layouts) {
+    ui_test::RenderedLayout layout(layout_row.name, layout_row.kind);
+    ASSERT_TRUE(layout.ok());
+    std::vector<CBaseElementCtl*> controls;
+    std::function<void(CElementList&)> walk = [&](CElementList& list) {
+      for (size_t i = 0; i < list.size(); ++i) {
+        controls.push_back(list.at(i));
+        if (auto* panel = dynamic_cast<CPanelCtl*>(list.at(i))) {
+          walk(panel->children());
+        }
+      }
+    };
+    walk(layout.controls());
+    for (CBaseElementCtl* control : controls) {
+      const std::wstring title = control->GetTitle();
+      const std::wstring id = control->GetId();
+      if (title.empty() || id == L"id_static_tip1" || id == L"id_static_tip2") {
+        continue;
+      }
+      SCOPED_TRACE(std::string(layout_row.name, layout_row.name + wcslen(layout_row.name)) + " " +
+                   std::string(id.begin(), id.end()));
+      const int room = control->GetRect().width();
+      if (dynamic_cast<CCheckBoxCtl*>(control)) {
+        // Box 16, gap 5; the text box reaches 4 pixels past the control.
+        EXPECT_LE(16 + 5 + gdi->MeasureText(title, nullptr), room + 4);
+      } else if (auto* link = dynamic_cast<CHyperLinkCtl*>(control)) {
+        EXPECT_LE(gdi->MeasureText(title, link->font()), room);
+      } else if (auto* button = dynamic_cast<CButtonCtl*>(control)) {
+        EXPECT_LE(gdi->MeasureText(title, button->font()), room - 8);
+      } else if (auto* label = dynamic_cast<CStaticCtl*>(control)) {
+        // The version label gets the version number appended at run time.
+        const int extra = id == L"id_static_version" ? gdi->MeasureText(L"10.10.100", label->font()) : 0;
+        EXPECT_LE(gdi->MeasureText(title, label->font()) + extra, room);
+      }
+    }
   }
 }
 

@@ -114,6 +114,19 @@ TEST(LayoutRenderTest, EnglishMainWindowPanels) {
 TEST(LayoutRenderTest, ChineseMainWindowPanels) {
   RenderMainWindow(L"UIMAINWINDOW", "main_cn");
 }
+// The other seven languages, for the translators' eyes as much as for the checks.
+TEST(LayoutRenderTest, OtherLanguagesMainWindowPanels) {
+  const struct {
+    const wchar_t* resource;
+    const char* prefix;
+  } rows[] = {{L"JPUIMainWindow", "main_jp"}, {L"KRUIMainWindow", "main_kr"}, {L"VNUIMainWindow", "main_vn"},
+              {L"TWUIMainWindow", "main_tw"}, {L"IDUIMAINWINDOW", "main_id"}, {L"THUIMAINWINDOW", "main_th"},
+              {L"RUUIMainWindow", "main_ru"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.prefix);
+    RenderMainWindow(row.resource, row.prefix);
+  }
+}
 
 // Which controls each prompt kind shows and hides, as the prompt dialog applies them.
 struct PromptKindView {
