@@ -1,6 +1,7 @@
 #include "platform/process_snapshot.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -99,6 +100,12 @@ bool GetProcessImageFileName(uint32_t process_id, std::wstring* device_path) {
     return false;
   *device_path = device + drive_path.substr(2);
   return true;
+}
+
+bool TerminateProcessById(uint32_t process_id) {
+  if (process_id == 0)
+    return false;
+  return kill(static_cast<pid_t>(process_id), SIGKILL) == 0;
 }
 
 }  // namespace platform

@@ -27,6 +27,10 @@ bool QueryFullProcessImageName(uint32_t process_id, std::wstring* path);
 // the image's drive has no device name.
 bool GetProcessImageFileName(uint32_t process_id, std::wstring* device_path);
 
+// Ends a process of the machine at once (OpenProcess + TerminateProcess); false when it does not
+// exist or may not be ended.
+bool TerminateProcessById(uint32_t process_id);
+
 }  // namespace platform
 
 #endif  // PLATFORM_PROCESS_SNAPSHOT_H_

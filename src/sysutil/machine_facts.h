@@ -29,7 +29,7 @@ std::string GetMacAddress();
 std::string SelectMacAddress(const std::optional<std::vector<platform::NetworkAdapter>>& adapters);
 
 // "%x%x-%x-%x-%x-%x%x%x" of eight numbers of 0..32767 drawn from a generator seeded with the time
-// in seconds: the fourth group starts with 4, the fifth lies in 8000..BFFE; two calls within one
+// in seconds: the fourth number starts with 4, the fifth lies in 8000..BFFE; two calls within one
 // second give the same text.
 std::string MakeRandomId();
 // The same, seeded with `seconds`.
