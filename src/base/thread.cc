@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <type_traits>
@@ -66,6 +67,7 @@ void Thread::Stop() {
   }
   pthread_join(handle_, nullptr);
   handle_ = 0;
+  thread_id_.store(0, std::memory_order_release);
   started_ = false;
   stopping_ = false;
 }
@@ -97,6 +99,7 @@ void Thread::ThreadMain() {
   // The system keeps at most 15 characters of a thread name (shown by debuggers and top).
   pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
 
+  thread_id_.store(static_cast<std::int64_t>(gettid()), std::memory_order_release);
   auto loop = std::make_unique<MessageLoop>(startup_options_.type);
   loop->set_name(name_);
   message_loop_.store(loop.get(), std::memory_order_release);

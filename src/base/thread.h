@@ -12,12 +12,14 @@
 // and ends. Stopping a stopped thread does nothing; the destructor stops the thread.
 //
 // Thread: Start, Stop and the destructor on the owning thread (never on the thread itself);
-// message_loop() and IsRunning() from any thread.
+// message_loop() and IsRunning() from any thread. A subclass that overrides ThreadMain or CleanUp
+// calls Stop() in its own destructor, while its overrides still exist.
 #ifndef BASE_THREAD_H_
 #define BASE_THREAD_H_
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -51,6 +53,8 @@ class Thread {
   // The thread's loop while the thread runs, else null.
   MessageLoop* message_loop() const { return message_loop_.load(std::memory_order_acquire); }
   const std::string& name() const { return name_; }
+  // The system's id of the thread (as debuggers and /proc show it) once started, else 0.
+  std::int64_t thread_id() const { return thread_id_.load(std::memory_order_acquire); }
   // Only before the start; ignored afterwards.
   void SetName(std::string name);
 
@@ -68,6 +72,7 @@ class Thread {
 
   std::atomic<MessageLoop*> message_loop_{nullptr};
   unsigned long handle_ = 0;  // The system thread handle while started.
+  std::atomic<std::int64_t> thread_id_{0};
   std::string name_;
   bool started_ = false;
   bool stopping_ = false;

@@ -46,6 +46,7 @@ TEST(ThreadTest, StartReturnsWithARunningNamedLoopOfTheRequestedType) {
     ASSERT_TRUE(test::WaitWithWatchdog(done));
     EXPECT_EQ(seen_current, loop);
     EXPECT_EQ(seen_name, row.name);
+    EXPECT_GT(thread.thread_id(), 0);
 
     thread.Stop();
     EXPECT_FALSE(thread.IsRunning());
