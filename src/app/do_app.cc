@@ -11,6 +11,7 @@
 #include "base/message_loop.h"
 #include "base/thread.h"
 #include "base/thread_loops.h"
+#include "platform/file_system.h"
 #include "platform/module.h"
 #include "platform/shell_folders.h"
 #include "platform/text_encoding.h"
@@ -137,6 +138,13 @@ int DoApp() {
     // of the log). Letting the queue drain once hands them to the log thread, so a run that could
     // not show its window still leaves its record.
     ui_loop->RunUntilIdle();
+  }
+
+  // The main window loads the prompt table and deletes its temporary copy; a run that never got
+  // that far must not leave the copy behind in the user's temporary folder.
+  if (!settings.prompt_file.empty() && platform::PathExists(settings.prompt_file)) {
+    platform::SetFileAttributes(settings.prompt_file, platform::kFileAttributeNormal);
+    platform::DeleteFile(settings.prompt_file);
   }
 
   StopWorker(IoThread(), base::kIoThread);

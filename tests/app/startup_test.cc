@@ -17,6 +17,7 @@
 #include "app_test_machine.h"
 #include "platform/ui/window_api.h"
 #include "sysutil/os_version.h"
+#include "window_test_support.h"
 
 namespace app_test {
 namespace {
@@ -134,28 +135,6 @@ TEST_F(StartupTest, ShortcutFolderFollowsTheProductNameOutsideSimplifiedChinese)
 
 // --- The instance window --------------------------------------------------------------------------
 
-class FakeMainWindow : public base::RefCountedThreadSafe<FakeMainWindow>, public app::IMainWindow {
- public:
-  explicit FakeMainWindow(bool create_ok) : create_ok_(create_ok) {}
-  void AddRef() const override { base::RefCountedThreadSafe<FakeMainWindow>::AddRef(); }
-  void Release() const override { base::RefCountedThreadSafe<FakeMainWindow>::Release(); }
-  bool CreateFromLayout(std::wstring_view layout) override {
-    layout_ = layout;
-    return create_ok_;
-  }
-  void ShowExisting() override { ++show_existing_; }
-  void TakeInstallPathText() override { ++take_path_; }
-
-  std::wstring layout_;
-  int show_existing_ = 0;
-  int take_path_ = 0;
-
- private:
-  friend class base::RefCountedThreadSafe<FakeMainWindow>;
-  ~FakeMainWindow() override = default;
-  bool create_ok_;
-};
-
 class UtilityWindowTest : public StartupTest {
  protected:
   void SetUp() override {
@@ -175,19 +154,6 @@ class UtilityWindowTest : public StartupTest {
     hooks.build_info_url = [] { return std::string("https://info.example/query"); };
     hooks.release_drawing_resources = [this] { ++released_; };
     app::SetStartupHooks(std::move(hooks));
-  }
-
-  // Dispatches this thread's messages until `done` or a generous deadline.
-  template <class Done>
-  static bool PumpUntil(Done done) {
-    for (int i = 0; i < 3000 && !done(); ++i) {
-      platform::MSG msg;
-      while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE))
-        platform::DispatchMessage(&msg);
-      if (!done())
-        platform::MsgWaitForInput(10);
-    }
-    return done();
   }
 
   int released_ = 0;
