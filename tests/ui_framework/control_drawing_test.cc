@@ -3,10 +3,15 @@
 // check box frames, panels.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/resource.h"
+#include "platform/ui/window_api.h"
 #include "ui_framework/button_ctl.h"
 #include "ui_framework/check_box_ctl.h"
 #include "ui_framework/gdi_resource.h"
+#include "ui_framework/gif_anim.h"
 #include "ui_framework/layout_document.h"
 #include "ui_framework/panel_ctl.h"
 #include "ui_framework/progress_ctl.h"
@@ -251,6 +256,57 @@ TEST(PanelDrawingTest, ABorderedPanelPaintsItsBackColourBehindItsChildren) {
   Canvas empty(120, 80);
   bare->Draw(empty.cr());
   EXPECT_EQ(empty.CountDiffering(0, 0, 120, 80, 0), 0);
+}
+
+// A two-frame GIF: red for 20 hundredths of a second, then blue for 50.
+constexpr unsigned char kTwoFrameGif[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x04, 0x00, 0x04, 0x00, 0xf0, 0x00, 0x00, 0xff, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x14, 0x00, 0x00, 0x00, 0x21, 0xff, 0x0b, 0x4e, 0x45,
+    0x54, 0x53, 0x43, 0x41, 0x50, 0x45, 0x32, 0x2e, 0x30, 0x03, 0x01, 0x00, 0x00, 0x00, 0x2c, 0x00,
+    0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0x09, 0x05, 0x00, 0x21,
+    0xf9, 0x04, 0x00, 0x32, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00,
+    0x80, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0x09, 0x05, 0x00, 0x3b};
+
+TEST(GifAnimTest, PlaysTheFramesOnTimer101AtTheFirstFramesDelay) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "corvane-uifw-two-frames.gif";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(kTwoFrameGif), sizeof(kTwoFrameGif));
+  }
+  CGDIResource::SetPathTranslator([&](const std::wstring& path) {
+    return path == L"C:\\skin\\anim.gif" ? file.string() : std::string("/nonexistent");
+  });
+  ui_test::RecordingHost host;
+  CGifAnim anim(host.hwnd(), true);
+  anim.SetRect(0, 0, 4, 4);
+  anim.SetGifPath(L"C:\\skin\\missing.gif");
+  EXPECT_FALSE(anim.StartAnimation());
+  EXPECT_EQ(anim.frame_count(), 0u);
+
+  anim.SetGifPath(L"C:\\skin\\anim.gif");
+  ASSERT_TRUE(anim.StartAnimation());
+  EXPECT_EQ(anim.frame_count(), 2u);
+  EXPECT_EQ(anim.frame_delays(), (std::vector<int>{20, 50}));
+  EXPECT_EQ(anim.interval_ms(), 200);
+  const std::uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu;
+  auto shown = [&] {
+    Canvas canvas(4, 4);
+    anim.Draw(canvas.cr());
+    return canvas.Pixel(2, 2);
+  };
+  EXPECT_EQ(shown(), red);
+  anim.OnTimer(7);  // another timer: no step
+  EXPECT_EQ(anim.current_frame(), 0u);
+  anim.OnTimer(CGifAnim::kTimerId);
+  EXPECT_EQ(shown(), blue);
+  anim.OnTimer(CGifAnim::kTimerId);
+  EXPECT_EQ(anim.current_frame(), 0u);  // wraps after the last frame
+  EXPECT_EQ(shown(), red);
+  anim.StopAnimation();
+  EXPECT_EQ(anim.frame_count(), 0u);
+  EXPECT_FALSE(platform::KillTimer(host.hwnd(), CGifAnim::kTimerId));  // the timer is gone
+  CGDIResource::SetPathTranslator(nullptr);
+  std::filesystem::remove(file);
 }
 
 }  // namespace
