@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine_root_fixture.h"
 #include "platform/registry_key.h"
 #include "platform/registry_store.h"
-#include "platform/temp_machine.h"
 
 extern char** environ;
 
@@ -26,7 +26,7 @@ using platform::RegistryRoot;
 using platform::RegistryValue;
 using platform::RegistryValueType;
 
-class RegistryTest : public platform_test::TempMachineTest {};
+class RegistryTest : public platform::MachineRootFixture {};
 
 TEST_F(RegistryTest, ValuesOfEachTypeReadBackAsWritten) {
   RegistryKey key;

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/machine_root_fixture.h"
 #include "platform/path_translation.h"
-#include "platform/temp_machine.h"
 
 namespace {
 
 using platform::ShellLink;
 
-class ShellLinkTest : public platform_test::TempMachineTest {
+class ShellLinkTest : public platform::MachineRootFixture {
  protected:
   static ShellLink ProductLink() {
     ShellLink link;
