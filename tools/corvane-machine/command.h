@@ -22,6 +22,10 @@ struct Command {
 
 // init, info, path, winpath, pending.
 std::span<const Command> MachineCommands();
+// reg (query, add, delete).
+std::span<const Command> RegistryCommands();
+// lnk, firewall, opened, restarts, access.
+std::span<const Command> ShellCommands();
 
 }  // namespace corvane_machine
 

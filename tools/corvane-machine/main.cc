@@ -19,7 +19,7 @@ namespace {
 
 // Every command group; add new groups here.
 std::vector<std::span<const Command>> CommandGroups() {
-  return {MachineCommands()};
+  return {MachineCommands(), RegistryCommands(), ShellCommands()};
 }
 
 void PrintUsage(FILE* out) {
