@@ -1,0 +1,112 @@
+// The corvane-machine commands that show the registry and the shell's records, run as a child
+// program the way a test script inspects a machine after an installation.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/machine_root_fixture.h"
+#include "platform/path_translation.h"
+#include "platform/shell_execute.h"
+#include "platform/shell_link.h"
+#include "platform/text_encoding.h"
+#include "sysutil/firewall_util.h"
+#include "sysutil/process_util.h"
+#include "sysutil/registry_operations.h"
+
+namespace sysutil {
+namespace {
+
+class CorvaneMachineShellTest : public platform::MachineRootFixture {
+ protected:
+  int Run(const std::string& arguments, std::string* out, std::string* err) {
+    const char* build = std::getenv("CORVANE_BUILD_DIR");
+    const std::wstring tool = platform::HostToWindowsPath(std::string(build ? build : ".") +
+                                                          "/tools/corvane-machine/corvane-machine");
+    int code = -1;
+    out->clear();
+    err->clear();
+    EXPECT_TRUE(RunProcess(L"\"" + tool + L"\" " + platform::Utf8ToWide(arguments), 60000, &code, out, err));
+    return code;
+  }
+};
+
+TEST_F(CorvaneMachineShellTest, RegAddQueryDelete) {
+  std::string out, err;
+  ASSERT_EQ(Run("reg add HKLM\\SOFTWARE\\Corvane\\SetupInfo InstallPath \"C:\\Program Files\\Corvane\"", &out,
+                &err),
+            0)
+      << err;
+  std::wstring text;
+  ASSERT_TRUE(RegReadString(platform::RegistryRoot::kLocalMachine, L"SOFTWARE\\Corvane\\SetupInfo",
+                            L"InstallPath", &text));
+  EXPECT_EQ(text, L"C:\\Program Files\\Corvane");
+
+  ASSERT_TRUE(
+      RegWriteString(platform::RegistryRoot::kLocalMachine, L"SOFTWARE\\Corvane", L"Version", L"1.0"));
+  ASSERT_EQ(Run("reg query hklm\\software\\corvane", &out, &err), 0) << err;
+  EXPECT_EQ(out, "Version\tREG_SZ\t1.0\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\SetupInfo\n");
+  ASSERT_EQ(Run("reg query HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\SetupInfo installpath", &out, &err), 0)
+      << err;
+  EXPECT_EQ(out, "InstallPath\tREG_SZ\tC:\\Program Files\\Corvane\n");
+
+  ASSERT_EQ(Run("reg delete HKLM\\SOFTWARE\\Corvane\\SetupInfo InstallPath", &out, &err), 0) << err;
+  EXPECT_EQ(Run("reg query HKLM\\SOFTWARE\\Corvane\\SetupInfo InstallPath", &out, &err), 1);
+  EXPECT_EQ(err, "corvane-machine: HKLM\\SOFTWARE\\Corvane\\SetupInfo InstallPath: not found\n");
+  ASSERT_EQ(Run("reg delete HKLM\\SOFTWARE\\Corvane", &out, &err), 0) << err;
+  EXPECT_EQ(Run("reg query HKLM\\SOFTWARE\\Corvane", &out, &err), 1);
+
+  struct Row {
+    const char* arguments;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"reg query HKXX\\SOFTWARE", "does not start with HKLM, HKCU or HKCR"},
+      {"reg frob HKLM\\SOFTWARE", "unknown reg operation"},
+      {"reg add HKLM\\SOFTWARE x", "usage: reg add KEY VALUE DATA"},
+      {"reg delete HKLM", "a root cannot be deleted"},
+      {"reg query HKLM\\a\\\\b", "not a usable key name"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments);
+    EXPECT_EQ(Run(row.arguments, &out, &err), 1);
+    EXPECT_NE(err.find(row.reason), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  }
+}
+
+TEST_F(CorvaneMachineShellTest, LnkFirewallOpenedRestarts) {
+  platform::ShellLink link;
+  link.set_target_path(L"C:\\Program Files\\Corvane\\bin\\Corvane.exe");
+  link.set_working_directory(L"C:\\Program Files\\Corvane");
+  link.set_show_command(platform::kShow);
+  ASSERT_TRUE(link.Save(L"C:\\Users\\User\\Desktop\\Corvane.lnk"));
+  std::string out, err;
+  ASSERT_EQ(Run("lnk C:\\Users\\User\\Desktop\\Corvane.lnk", &out, &err), 0) << err;
+  EXPECT_EQ(out,
+            "target: C:\\Program Files\\Corvane\\bin\\Corvane.exe\narguments: \n"
+            "working folder: C:\\Program Files\\Corvane\nshow command: 5\n");
+  const std::vector<uint8_t> bytes = link.Serialize();
+  WriteHostFile(DriveC() + "/cut.lnk", std::string(bytes.begin(), bytes.begin() + 90));
+  EXPECT_EQ(Run("lnk C:\\cut.lnk", &out, &err), 1);
+  EXPECT_NE(err.find("truncated"), std::string::npos) << err;
+
+  ASSERT_EQ(AddFirewallRule(L"Corvane.exe", L"C:\\Program Files\\Corvane\\bin\\Corvane.exe"),
+            kFirewallRuleAdded);
+  ASSERT_EQ(Run("firewall", &out, &err), 0) << err;
+  EXPECT_EQ(out,
+            "profile domain: on\nprofile private: on (current)\nprofile public: on\n"
+            "rule Corvane.exe: allow in, any protocol, all profiles, enabled, "
+            "C:\\Program Files\\Corvane\\bin\\Corvane.exe\n");
+
+  setenv("CORVANE_UI", "headless", 1);
+  ASSERT_EQ(platform::ShellExecute(L"open", L"https://www.corvane.example/", L"", L"", 1),
+            platform::kShellExecuteSucceeded);
+  unsetenv("CORVANE_UI");
+  ASSERT_EQ(Run("opened", &out, &err), 0) << err;
+  EXPECT_EQ(out, "https://www.corvane.example/\n");
+  ASSERT_EQ(Run("restarts", &out, &err), 0) << err;
+  EXPECT_EQ(out, "");
+}
+
+}  // namespace
+}  // namespace sysutil
