@@ -1,5 +1,6 @@
 #include "ui_framework/element_list.h"
 
+#include "base/check.h"
 #include "platform/ui/window_api.h"
 #include "ui_framework/ui_messages.h"
 
@@ -10,6 +11,7 @@ CElementList::~CElementList() {
 }
 
 CBaseElementCtl* CElementList::Add(std::unique_ptr<CBaseElementCtl> control) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   controls_.push_back(std::move(control));
   return controls_.back().get();
 }
@@ -57,6 +59,7 @@ void CElementList::SendToOwner(platform::UINT msg, platform::WPARAM wparam, plat
 }
 
 void CElementList::DispatchLButtonDown(platform::UINT keys, int x, int y) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     if (TakesMouse(control.get(), x, y)) {
       control->LButtonDown(keys, x, y);
@@ -65,6 +68,7 @@ void CElementList::DispatchLButtonDown(platform::UINT keys, int x, int y) {
 }
 
 void CElementList::DispatchLButtonUp(platform::UINT keys, int x, int y) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     if (TakesMouse(control.get(), x, y)) {
       control->LButtonUp(keys, x, y);
@@ -77,6 +81,7 @@ void CElementList::DispatchLButtonUp(platform::UINT keys, int x, int y) {
 }
 
 void CElementList::DispatchLButtonDblClk(platform::UINT keys, int x, int y) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     if (TakesMouse(control.get(), x, y)) {
       control->LButtonDblClk(keys, x, y);
@@ -85,6 +90,7 @@ void CElementList::DispatchLButtonDblClk(platform::UINT keys, int x, int y) {
 }
 
 void CElementList::DispatchRButtonUp(platform::UINT keys, int x, int y) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     if (TakesMouse(control.get(), x, y)) {
       control->RButtonUp(keys, x, y);
@@ -93,6 +99,7 @@ void CElementList::DispatchRButtonUp(platform::UINT keys, int x, int y) {
 }
 
 void CElementList::DispatchMouseMove(platform::UINT keys, int x, int y) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   CBaseElementCtl* candidate = nullptr;
   CBaseElementCtl* left = nullptr;
   for (const auto& control : controls_) {
@@ -136,6 +143,7 @@ void CElementList::DispatchMouseMove(platform::UINT keys, int x, int y) {
 }
 
 void CElementList::DispatchMouseLeave() {
+  DCHECK(thread_checker_.CalledOnValidThread());
   // The control is told it was left, so it is no longer the hover control: coming back onto it
   // shows its tip and cursor again.
   CBaseElementCtl* left = hover_;
@@ -146,6 +154,7 @@ void CElementList::DispatchMouseLeave() {
 }
 
 void CElementList::DispatchWheel(platform::UINT keys, int delta, int x, int y) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     if (TakesMouse(control.get(), x, y)) {
       control->MouseWheel(keys, delta, x, y);
@@ -154,6 +163,7 @@ void CElementList::DispatchWheel(platform::UINT keys, int delta, int x, int y) {
 }
 
 void CElementList::DispatchOwnerMoved() {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     if (control->IsVisible() && control->AcceptsInput()) {
       control->OwnerMoved();
@@ -162,18 +172,21 @@ void CElementList::DispatchOwnerMoved() {
 }
 
 void CElementList::DispatchKeyDown(platform::UINT virtual_key) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     control->KeyDown(virtual_key);
   }
 }
 
 void CElementList::DispatchKeyUp(platform::UINT virtual_key) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     control->KeyUp(virtual_key);
   }
 }
 
 void CElementList::DispatchDraw(cairo_t* dc) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     if (control->IsVisible()) {
       control->Draw(dc);
@@ -182,18 +195,21 @@ void CElementList::DispatchDraw(cairo_t* dc) {
 }
 
 void CElementList::DispatchRelayout(int old_width, int old_height, int new_width, int new_height) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     control->Relayout(old_width, old_height, new_width, new_height);
   }
 }
 
 void CElementList::DispatchTimer(platform::UINT_PTR timer_id) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     control->OnTimer(timer_id);
   }
 }
 
 void CElementList::DispatchBlink() {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     if (control->IsVisible() && control->WantsTicks()) {
       control->BlinkTick();
@@ -202,6 +218,7 @@ void CElementList::DispatchBlink() {
 }
 
 void CElementList::DispatchFocus(CBaseElementCtl* focus) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     control->FocusChanged(focus);
   }
@@ -211,6 +228,7 @@ void CElementList::DispatchMessage(platform::UINT msg,
                                    platform::WPARAM wparam,
                                    platform::LPARAM lparam,
                                    bool& handled) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   for (const auto& control : controls_) {
     control->OnWindowMessage(msg, wparam, lparam, handled);
   }

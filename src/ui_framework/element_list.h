@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/thread_checker.h"
 #include "platform/ui/window_types.h"
 #include "ui_framework/base_element_ctl.h"
 
@@ -73,6 +74,7 @@ class CElementList {
   std::vector<std::unique_ptr<CBaseElementCtl>> controls_;
   CBaseElementCtl* hover_ = nullptr;  // Not owned; one of controls_ or null.
   size_t cursor_ = 0;
+  base::ThreadChecker thread_checker_;
 };
 
 #endif  // UI_FRAMEWORK_ELEMENT_LIST_H_

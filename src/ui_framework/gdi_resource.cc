@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "base/check.h"
 #include "platform/path_translation.h"
 #include "platform/resource.h"
 #include "ui_framework/internal/font_map.h"
@@ -328,6 +329,7 @@ void CGDIResource::DrawRoundRectPlus(cairo_t* dc, const UiRect& rect, ColorRef b
 
 const CGdiBitmap* CGDIResource::CacheLookupOrLoad(const std::wstring& key,
                                                   const std::function<std::unique_ptr<CGdiBitmap>()>& load) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   auto found = images_.find(key);
   if (found != images_.end()) {
     return found->second.get();
@@ -396,6 +398,7 @@ std::unique_ptr<CGdiBitmap> CGDIResource::LoadImageUncached(const std::wstring& 
 }
 
 const CGdiFont* CGDIResource::Font(FontSlot slot) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   if (fonts_[slot]) {
     return fonts_[slot].get();
   }

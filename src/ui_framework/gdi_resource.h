@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "base/thread_checker.h"
 #include "ui_framework/gdi_bitmap.h"
 #include "ui_framework/gdi_font.h"
 #include "ui_framework/ui_types.h"
@@ -155,6 +156,7 @@ class CGDIResource {
   std::map<std::wstring, std::unique_ptr<CGdiBitmap>> images_;
   std::array<std::unique_ptr<CGdiFont>, kFontCount> fonts_;
   int decode_count_ = 0;
+  base::ThreadChecker thread_checker_;  // the caches belong to the user-interface thread
 };
 
 // The process-wide instance, created on first use.
