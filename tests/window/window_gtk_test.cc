@@ -17,6 +17,14 @@
 #include "platform/ui/window_api.h"
 #include "window/window_test_support.h"
 
+// GTK, GLib, fontconfig and D-Bus keep process-lifetime caches that the leak checker of the
+// sanitizer build reports at exit; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\n"
+         "leak:libdbus-1.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libpango\nleak:libharfbuzz.so\n"
+         "leak:libatk-bridge\nleak:libatspi.so\n";
+}
+
 namespace {
 
 using namespace platform;
@@ -162,6 +170,38 @@ TEST_F(GtkWindowTest, ComposedWindowAppearsAtItsPlaceTakesClicksAndMoves) {
   }
   ASSERT_TRUE(Xdotool("mousemove 350 260 click 1"));
   ASSERT_TRUE(WaitForClick(POINT{50, 60}));
+}
+
+TEST_F(GtkWindowTest, DraggingTheCaptionMovesTheWindow) {
+  // The top 30 pixels are the caption band, as a skinned window answers the hit test.
+  host_log_.hook = [](HWND hwnd, UINT msg, WPARAM, LPARAM lparam, LRESULT* result) {
+    if (msg != WM_NCHITTEST)
+      return false;
+    POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    ScreenToClient(hwnd, &point);
+    *result = point.y < 30 ? HTCAPTION : HTCLIENT;
+    return true;
+  };
+  ASSERT_TRUE(ScreenShows(110, 90, kRed, ShotPath("drag_before.png")));
+  host_log_.messages.clear();
+  ASSERT_TRUE(Xdotool("mousemove 300 90 mousedown 1"));
+  PumpFor(200);
+  ASSERT_TRUE(Xdotool("mousemove 350 140"));
+  PumpFor(100);
+  ASSERT_TRUE(Xdotool("mousemove 400 190"));
+  PumpFor(100);
+  ASSERT_TRUE(Xdotool("mouseup 1"));
+  ASSERT_TRUE(PumpUntil([&] {
+    RECT rect;
+    GetWindowRect(host_, &rect);
+    return rect.left == 200 && rect.top == 180;
+  })) << "see "
+      << ShotPath("drag_after.png");
+  EXPECT_FALSE(host_log_.Of(WM_NCLBUTTONDOWN).empty());
+  EXPECT_TRUE(host_log_.Of(WM_LBUTTONDOWN).empty());
+  ASSERT_FALSE(host_log_.Of(WM_MOVE).empty());
+  EXPECT_EQ(host_log_.Of(WM_MOVE).back().lParam, MAKELPARAM(200, 180));
+  EXPECT_TRUE(ScreenShows(210, 190, kRed, ShotPath("drag_after.png")));
 }
 
 TEST_F(GtkWindowTest, ConstantAlphaAndRegionShapeWhatIsShown) {

@@ -121,6 +121,7 @@ HWND CreateWindowEx(DWORD ex_style,
     init.rect = record->rect;
     init.is_edit = is_edit;
     init.topmost = record->topmost;
+    init.title = record->text;
     manager.backend().CreatePeer(init);
   }
   if (record->message_only)
@@ -445,8 +446,13 @@ bool SetWindowText(HWND hwnd, std::wstring_view text) {
     record->text = std::wstring(text);
     edit = IsEditClass(*record);
   }
-  if (edit && BackendFor(*record))
-    WindowManager::Get().backend().EditSetText(hwnd, std::wstring(text));
+  if (BackendFor(*record)) {
+    if (edit) {
+      WindowManager::Get().backend().EditSetText(hwnd, std::wstring(text));
+    } else if (!record->parent) {
+      WindowManager::Get().backend().SetTitle(hwnd, std::wstring(text));
+    }
+  }
   return true;
 }
 

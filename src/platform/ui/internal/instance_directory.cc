@@ -148,7 +148,8 @@ std::string Describe(const WindowRecord& r) {
   return out.str();
 }
 
-std::string Answer(const std::string& request) {
+// The reply to one request; a posted message is delivered only after the reply went out (see Serve).
+std::string Answer(const std::string& request, std::function<void()>* after_reply) {
   const std::vector<std::string> f = Split(request);
   if (f.empty())
     return "ERR empty request";
@@ -189,9 +190,10 @@ std::string Answer(const std::string& request) {
         std::sscanf(f[4].c_str(), "%lld", &lparam) != 1) {
       return "ERR bad message";
     }
-    return PostMessage(hwnd, static_cast<UINT>(msg), static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam))
-               ? "OK"
-               : "NONE";
+    *after_reply = [hwnd, msg, wparam, lparam] {
+      PostMessage(hwnd, static_cast<UINT>(msg), static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam));
+    };
+    return "OK";
   }
   return "ERR unknown request";
 }
@@ -229,9 +231,14 @@ void Serve(int listener) {
     }
     timeval tv{kReplyTimeoutSeconds, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    std::function<void()> after_reply;
     if (auto request = ReadLine(fd))
-      WriteAll(fd, Answer(*request) + "\n");
+      WriteAll(fd, Answer(*request, &after_reply) + "\n");
     ::close(fd);
+    // A window that ends its process as soon as the message arrives must not cost the poster its
+    // answer: the message goes in only once the answer is out.
+    if (after_reply)
+      after_reply();
   }
 }
 

@@ -34,6 +34,7 @@ struct PeerInit {
   RECT rect;  // screen (top-level) or parent-client (child)
   bool is_edit = false;
   bool topmost = false;
+  std::wstring title;  // shown by the windowing system (task bar, window lists)
 };
 
 class WindowBackend {
@@ -58,6 +59,7 @@ class WindowBackend {
   virtual void SetCursor(HWND hwnd, int cursor_id) = 0;
   virtual void SetToolTip(HWND hwnd, const std::wstring& text) = 0;
 
+  virtual void SetTitle(HWND hwnd, const std::wstring& title) = 0;
   // Edit windows. The window record holds the text; the backend mirrors it.
   virtual void EditSetText(HWND hwnd, const std::wstring& text) = 0;
 

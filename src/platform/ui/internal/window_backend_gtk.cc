@@ -329,6 +329,13 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
       }
     });
   }
+  void SetTitle(HWND hwnd, const std::wstring& title) override {
+    const std::string utf8 = WideToUtf8(title);
+    OnGtk([this, hwnd, utf8] {
+      if (Peer* peer = FindPeer(hwnd); peer && !peer->entry)
+        gtk_window_set_title(GTK_WINDOW(peer->window), utf8.c_str());
+    });
+  }
   void EditSetText(HWND hwnd, const std::wstring& text) override {
     const std::string utf8 = WideToUtf8(text);
     OnGtk([this, hwnd, utf8] {
@@ -494,6 +501,7 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     peer->window = window;
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    gtk_window_set_title(GTK_WINDOW(window), WideToUtf8(init.title).c_str());
     gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
     gtk_widget_set_app_paintable(window, TRUE);
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {

@@ -44,6 +44,7 @@ class HeadlessBackend : public WindowBackend {
   void SetRegion(HWND, const std::optional<Region>&) override {}
   void SetCursor(HWND, int) override {}
   void SetToolTip(HWND, const std::wstring&) override {}
+  void SetTitle(HWND, const std::wstring&) override {}
   void EditSetText(HWND, const std::wstring&) override {}
 
   bool SavePng(HWND hwnd, const std::string& host_path) override {
