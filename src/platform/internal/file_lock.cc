@@ -9,6 +9,13 @@
 #include <cstring>
 
 namespace platform::internal {
+namespace {
+
+// The kernel runs only files with an execute permission, so only those can be a running image;
+// the others need no look through /proc (which costs a stat per process).
+constexpr mode_t kAnyExecute = S_IXUSR | S_IXGRP | S_IXOTH;
+
+}  // namespace
 
 bool IsRunningImage(unsigned long long device, unsigned long long inode) {
   DIR* proc = opendir("/proc");
@@ -36,7 +43,7 @@ LockState CheckFileLock(const std::string& host_path, Intent intent) {
   if (fd < 0) {
     // Unreadable files can still be a running image.
     if (intent == Intent::kWriteOrDelete && stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        IsRunningImage(st.st_dev, st.st_ino)) {
+        (st.st_mode & kAnyExecute) && IsRunningImage(st.st_dev, st.st_ino)) {
       return LockState::kRunningImage;
     }
     return LockState::kFree;
@@ -52,7 +59,8 @@ LockState CheckFileLock(const std::string& host_path, Intent intent) {
     probe.l_len = 0;
     if (fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) {
       state = LockState::kOpenWithoutSharing;
-    } else if (intent == Intent::kWriteOrDelete && IsRunningImage(st.st_dev, st.st_ino)) {
+    } else if (intent == Intent::kWriteOrDelete && (st.st_mode & kAnyExecute) &&
+               IsRunningImage(st.st_dev, st.st_ino)) {
       state = LockState::kRunningImage;
     }
   }
