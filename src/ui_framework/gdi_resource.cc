@@ -516,6 +516,11 @@ std::string CGDIResource::ResolvedFamily(const CGdiFont* font, const std::wstrin
   return ui_internal::ResolvedFamily(use->description(), ui_internal::WideToUtf8(sample));
 }
 
+int CGDIResource::MissingGlyphs(const CGdiFont* font, const std::wstring& sample) {
+  const CGdiFont* use = font ? font : DefaultFont();
+  return ui_internal::MissingGlyphCount(use->description(), ui_internal::WideToUtf8(sample));
+}
+
 void CGDIResource::Release() {
   images_.clear();
   for (auto& font : fonts_) {

@@ -140,6 +140,8 @@ class CGDIResource {
   int MeasureText(const std::wstring& text, const CGdiFont* font);
   // The installed family fontconfig chose to draw `sample` in the font.
   std::string ResolvedFamily(const CGdiFont* font, const std::wstring& sample);
+  // Characters of `sample` that no installed face can draw in the font (shown as boxes).
+  int MissingGlyphs(const CGdiFont* font, const std::wstring& sample);
 
   // How many times an image was decoded (cache misses that reached the decoder).
   int decode_count() const { return decode_count_; }

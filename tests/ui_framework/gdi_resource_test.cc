@@ -275,8 +275,11 @@ TEST(GdiResourceTest, TextInEveryLanguageOfTheInstallerRenders) {
       Canvas canvas(300, 40);
       gdi->DrawTextPlus(canvas.cr(), row.text, UiRect{0, 0, 300, 40}, font, 0x00FFFFFF, 0x24);
       EXPECT_GT(canvas.CountDiffering(0, 0, 300, 40, kTransparent), 40);
+      EXPECT_EQ(gdi->MissingGlyphs(font, row.text), 0);  // no boxes in place of letters
     }
   }
+  // The check above would notice boxes: a private-use character has no face.
+  EXPECT_GT(gdi->MissingGlyphs(gdi->DefaultFont(), L"\U000F0000"), 0);
   // Chinese resolves to an installed CJK face through the YaHei alias.
   const std::string family = gdi->ResolvedFamily(gdi->DefaultFont(), L"中文");
   EXPECT_NE(family.find("CJK"), std::string::npos) << family;

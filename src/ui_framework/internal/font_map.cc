@@ -82,4 +82,13 @@ std::string ResolvedFamily(const PangoFontDescription* description, const std::s
   return family;
 }
 
+int MissingGlyphCount(const PangoFontDescription* description, const std::string& sample_utf8) {
+  PangoLayout* layout = CreateLayout(nullptr);
+  pango_layout_set_font_description(layout, description);
+  pango_layout_set_text(layout, sample_utf8.c_str(), -1);
+  const int missing = pango_layout_get_unknown_glyphs_count(layout);
+  g_object_unref(layout);
+  return missing;
+}
+
 }  // namespace ui_internal

@@ -20,6 +20,9 @@ PangoLayout* CreateLayout(cairo_t* cr);
 // The family name of the face fontconfig chose for `description` and the given sample text.
 std::string ResolvedFamily(const PangoFontDescription* description, const std::string& sample_utf8);
 
+// How many characters of the sample no installed face could draw (they would show as boxes).
+int MissingGlyphCount(const PangoFontDescription* description, const std::string& sample_utf8);
+
 }  // namespace ui_internal
 
 #endif  // UI_FRAMEWORK_INTERNAL_FONT_MAP_H_
