@@ -382,8 +382,8 @@ TEST(ShippedLayoutTest, PromptPopupsInEveryLanguage) {
   }
 }
 
-// Every translated text of the shipped layouts fits its control on one line (the message areas
-// of the pop-up wrap by design and are left out).
+// Every translated text of the shipped layouts can be drawn with the installed faces and fits its
+// control on one line (the message areas of the pop-up wrap by design and are left out).
 TEST(ShippedLayoutTest, EveryTextFitsItsControl) {
   const struct {
     const wchar_t* name;
@@ -430,6 +430,7 @@ TEST(ShippedLayoutTest, EveryTextFitsItsControl) {
       }
       SCOPED_TRACE(std::string(layout_row.name, layout_row.name + wcslen(layout_row.name)) + " " +
                    std::string(id.begin(), id.end()));
+      EXPECT_EQ(gdi->MissingGlyphs(nullptr, title), 0);
       const int room = control->GetRect().width();
       if (dynamic_cast<CCheckBoxCtl*>(control)) {
         // Box 16, gap 5; the text box reaches 4 pixels past the control.
