@@ -183,17 +183,18 @@ uint32_t RegistryStore::Open() {
     return error;
   }
   sqlite3_busy_timeout(db_, g_busy_timeout_ms.load());
-  // Write-ahead logging lets readers go on while another process writes, and a commit then needs
-  // no flush to disk of its own. The mode is kept in the file, so only the first open changes it;
-  // a failure here only costs speed.
-  sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
     const uint32_t error = Fail("reading the registry");
     sqlite3_close(db_);
     db_ = nullptr;
     return error;
   }
+  // Write-ahead logging lets readers go on while another process writes, and a commit then needs
+  // no flush to disk of its own. The mode is kept in the file, so only the first open changes it;
+  // a failure here only costs speed. It comes after the tables, so a database that turned out to be
+  // locked has not been waited for twice.
+  sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   return kRegistrySuccess;
 }
 
