@@ -1,6 +1,7 @@
 #include "base/message_loop.h"
 
 #include <algorithm>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -114,7 +115,12 @@ void MessageLoop::PostDelayedTask(Task task, std::int64_t delay_us) {
     AddToIncomingQueue(std::move(task), 0);
     return;
   }
-  AddToIncomingQueue(std::move(task), TickClock::Now() + delay_us);
+  // A delay too long for the clock's range waits "for ever" rather than wrapping into the past.
+  const std::int64_t now = TickClock::Now();
+  const std::int64_t due_time = delay_us > std::numeric_limits<std::int64_t>::max() - now
+                                    ? std::numeric_limits<std::int64_t>::max()
+                                    : now + delay_us;
+  AddToIncomingQueue(std::move(task), due_time);
 }
 
 void MessageLoop::PostExitTask(Task task) {

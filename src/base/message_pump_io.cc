@@ -1,5 +1,6 @@
 #include "base/message_pump_io.h"
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -98,8 +99,11 @@ bool MessagePumpForIO::WaitForIOCompletion(std::int64_t timeout_us) {
       if (timeout_us < 0) {
         available_.wait(guard, ready);
       } else {
-        // Whole milliseconds, rounded up, as the port's wait takes them.
-        available_.wait_for(guard, std::chrono::milliseconds((timeout_us + 999) / 1000), ready);
+        // Whole milliseconds, rounded up, as the port's wait takes them; a wait longer than a day
+        // is cut to a day (the pump just waits again) so that the deadline cannot overflow.
+        constexpr std::int64_t kLongestWaitMs = std::int64_t{24} * 3600 * 1000;
+        const std::int64_t timeout_ms = std::min(kLongestWaitMs, (timeout_us - 1) / 1000 + 1);
+        available_.wait_for(guard, std::chrono::milliseconds(timeout_ms), ready);
       }
       waiting_ = false;
       if (completions_.empty())

@@ -82,6 +82,10 @@ void WaitableEvent::Wait() {
 bool WaitableEvent::TimedWait(std::int64_t delay_us) {
   if (delay_us <= 0)
     return TryTake();
+  // A delay beyond a century is a wait without limit (and keeps the deadline from overflowing).
+  constexpr std::int64_t kUnlimitedUs = std::int64_t{100} * 365 * 24 * 3600 * 1000 * 1000;
+  if (delay_us >= kUnlimitedUs)
+    return WaitUntil(-1);
   // Whole milliseconds, rounded up, like the Windows wait functions take them.
   const std::int64_t delay_ms = (delay_us + 999) / 1000;
   return WaitUntil(MonotonicMicroseconds() + delay_ms * 1000);

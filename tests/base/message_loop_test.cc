@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,8 @@ TEST_F(MessageLoopTest, ZeroDelayIsAnImmediatePost) {
 }
 
 TEST_F(MessageLoopTest, DelayedTaskNeverRunsEarly) {
+  // A delay at the end of the clock's range must not wrap into the past.
+  loop_.PostDelayedTask(Append("never"), std::numeric_limits<std::int64_t>::max());
   loop_.PostDelayedTask(Append("delayed 50ms"), 50000);
   loop_.PostTask(Append("immediate, posted later"));
   loop_.RunUntilIdle();
