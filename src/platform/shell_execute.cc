@@ -25,7 +25,8 @@ extern char** environ;
 namespace platform {
 namespace {
 
-constexpr char kOpenedFile[] = "opened.txt";
+// Shared with the window layer's OpenWebAddress, which records there too.
+constexpr char kOpenedFile[] = "opened_addresses.txt";
 constexpr char kRestartsFile[] = "restarts.txt";
 
 bool IsSchemeChar(wchar_t c, bool first) {

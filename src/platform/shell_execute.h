@@ -2,7 +2,7 @@
 // started, a document or folder goes to the desktop's handler.
 //
 //  - Web addresses ("scheme://...", "mailto:...") are always recorded in the machine state
-//    (state/opened.txt, one per line; "corvane-machine opened" lists them) and handed to xdg-open
+//    (state/opened_addresses.txt, one per line; "corvane-machine opened" lists them) and handed to xdg-open
 //    when a desktop session is present: DISPLAY is set and CORVANE_UI is not "headless".
 //  - Programs (.exe, .com, .bat, .cmd, or a host program without extension) start with the
 //    parameters as their command line's arguments, in `directory` when given; a name without a
