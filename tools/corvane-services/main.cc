@@ -3,6 +3,7 @@
 // switches and the record format.
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
   std::thread([&server, stop_signals] {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
+    // A stop before the server has entered its accept loop would be lost: wait for it to run.
+    while (!server->is_running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server->stop();
   }).detach();
 
