@@ -6,10 +6,12 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/machine_root_fixture.h"
@@ -255,6 +257,33 @@ TEST_F(RegistryTest, MultipleProcessesWriteWithoutLoss) {
     ASSERT_EQ(own.ListSubKeys(&sub_keys), 0u);
     EXPECT_EQ(sub_keys.size(), 10u);
   }
+}
+
+// The installer reaches the registry from several threads (file_thread, the UI thread); each call
+// stands on its own connection, so threads never share a half-used one.
+TEST_F(RegistryTest, ThreadsWriteWithoutLoss) {
+  constexpr int kThreads = 4;
+  constexpr int kValues = 100;
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int i = 0; i < kValues; ++i) {
+        RegistryKey key;
+        if (key.Create(RegistryRoot::kCurrentUser, L"Software\\Threads") ||
+            key.WriteDword(std::to_wstring(t) + L"-" + std::to_wstring(i), static_cast<uint32_t>(i)))
+          ++failures;
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  RegistryKey key;
+  ASSERT_EQ(key.Open(RegistryRoot::kCurrentUser, L"Software\\Threads", RegistryAccess::kRead), 0u);
+  std::vector<RegistryValue> values;
+  ASSERT_EQ(key.ListValues(&values), 0u);
+  EXPECT_EQ(values.size(), static_cast<size_t>(kThreads * kValues));
 }
 
 TEST_F(RegistryTest, CorruptDatabaseFailsReadsAndIgnoresWrites) {
