@@ -7,12 +7,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/path_translation.h"
 #include "platform/ui/layered_window.h"
+#include "platform/ui/shell_dialogs.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_api.h"
 #include "window/window_test_support.h"
@@ -34,6 +37,7 @@ using window_test::Recorder;
 
 const bool kGtk = [] {
   setenv("CORVANE_UI", "gtk", 1);
+  setenv("GSETTINGS_BACKEND", "memory", 1);  // no session bus under Xvfb: keep settings in memory
   return true;
 }();
 
@@ -285,6 +289,39 @@ TEST_F(GtkWindowTest, EditPopupTakesTypedTextAndReportsEachCharacterFirst) {
   ASSERT_TRUE(Xdotool("mousemove 150 150 click 1"));
   ASSERT_TRUE(PumpUntil([&] { return g_focus_lost >= 1; }));
   DestroyWindow(popup);
+}
+
+TEST_F(GtkWindowTest, FolderPickerGivesTheWindowsFormOfTheChosenFolder) {
+  const std::string root = window_test::UseTemporaryMachine();
+  const std::filesystem::path folder = std::filesystem::path(root) / "chosen folder";
+  std::filesystem::create_directories(folder);
+  // A person at the picker: waits for it, types the folder into its location field, accepts.
+  std::thread person([&] {
+    if (!Xdotool("search --sync --name 'Pick a folder' windowfocus --sync"))
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool("key ctrl+l");
+    Xdotool("type --delay 20 '" + folder.string() + "'");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Xdotool("key Return");
+    // Never leave the picker open: a test that cannot choose cancels, and fails on the answer.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (Xdotool("search --name 'Pick a folder' >/dev/null 2>&1"))
+      Xdotool("key Escape");
+  });
+  bool tasks_ran = false;
+  PostMessage(host_, WM_USER + 77, 0, 0);
+  host_log_.hook = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT*) {
+    tasks_ran |= msg == WM_USER + 77;
+    return false;
+  };
+  const std::optional<std::wstring> chosen = BrowseForFolder(host_, L"Pick a folder");
+  person.join();
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, HostToWindowsPath(folder.string()));
+  EXPECT_TRUE(IsWindowEnabled(host_));  // the owner was disabled only while the picker was open
+  EXPECT_TRUE(tasks_ran);               // the thread's messages kept flowing meanwhile
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -783,8 +783,4 @@ RECT GetWorkArea() {
   return WindowManager::Get().backend().WorkArea();
 }
 
-int GetDisplayBitsPerPixel() {
-  return WindowManager::Get().backend().BitsPerPixel();
-}
-
 }  // namespace platform

@@ -162,8 +162,6 @@ bool GetCursorPos(POINT* point);
 
 // The usable part of the primary monitor, in screen coordinates.
 RECT GetWorkArea();
-// The display's colour depth in bits per pixel (32 on a true-colour display).
-int GetDisplayBitsPerPixel();
 
 }  // namespace platform
 

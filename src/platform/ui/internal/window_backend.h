@@ -68,7 +68,6 @@ class WindowBackend {
   virtual bool OpenWebAddress(const std::wstring& url) = 0;
 
   virtual RECT WorkArea() = 0;
-  virtual int BitsPerPixel() = 0;
   virtual POINT CursorPos() = 0;
 };
 

@@ -127,11 +127,6 @@ const char* CursorName(int cursor_id) {
 class GtkBackend : public WindowBackend, public QueueWaiter {
  public:
   GtkBackend() : gtk_thread_(std::this_thread::get_id()) {
-    GdkScreen* screen = gdk_screen_get_default();
-    GdkVisual* visual = gdk_screen_get_system_visual(screen);
-    const int depth = visual ? gdk_visual_get_depth(visual) : 24;
-    // A 24-bit true-colour X visual keeps each pixel in 32 bits, which Windows reports as 32.
-    bits_per_pixel_ = depth >= 24 ? 32 : depth;
     RefreshWorkArea();
     css_ = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css_, kEditCss, -1, nullptr);
@@ -370,6 +365,8 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
         GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel", GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT,
         nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    // Open on the user's home folder rather than on the recently used files, which are no folders.
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), g_get_home_dir());
     struct Answer {
       gint response = GTK_RESPONSE_NONE;
       bool done = false;
@@ -416,7 +413,6 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
     std::lock_guard<std::mutex> lock(mu_);
     return work_area_;
   }
-  int BitsPerPixel() override { return bits_per_pixel_; }
   POINT CursorPos() override {
     std::lock_guard<std::mutex> lock(mu_);
     return pointer_;
@@ -732,7 +728,6 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
 
   const std::thread::id gtk_thread_;
   GtkCssProvider* css_ = nullptr;
-  int bits_per_pixel_ = 32;
   std::map<HWND, Peer*> peers_;  // GTK thread only
 
   std::mutex mu_;  // guards the members below, read from any thread

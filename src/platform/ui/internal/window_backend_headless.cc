@@ -5,7 +5,6 @@
 #include <map>
 #include <mutex>
 
-#include "platform/machine.h"
 #include "platform/ui/internal/window_backend.h"
 #include "platform/ui/internal/window_manager.h"
 
@@ -74,10 +73,6 @@ class HeadlessBackend : public WindowBackend {
   bool OpenWebAddress(const std::wstring&) override { return true; }
 
   RECT WorkArea() override { return RECT{0, 0, kScreenWidth, kScreenHeight - kTaskBarHeight}; }
-  int BitsPerPixel() override {
-    auto machine = CurrentMachine();
-    return machine->display_depth.value_or(32);
-  }
   POINT CursorPos() override { return POINT{}; }
 
  private:
