@@ -196,7 +196,8 @@ inline platform::WPARAM ControlToWParam(CBaseElementCtl* control) {
   return reinterpret_cast<platform::WPARAM>(control);
 }
 inline CBaseElementCtl* ControlFromWParam(platform::WPARAM wparam) {
-  return reinterpret_cast<CBaseElementCtl*>(wparam);
+  // The message carries the pointer as an integer; this is the way back.
+  return reinterpret_cast<CBaseElementCtl*>(wparam);  // NOLINT(performance-no-int-to-ptr)
 }
 
 #endif  // UI_FRAMEWORK_BASE_ELEMENT_CTL_H_

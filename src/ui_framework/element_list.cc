@@ -217,10 +217,10 @@ void CElementList::DispatchBlink() {
   }
 }
 
-void CElementList::DispatchFocus(CBaseElementCtl* focus) {
+void CElementList::DispatchFocus(CBaseElementCtl* control) {
   DCHECK(thread_checker_.CalledOnValidThread());
-  for (const auto& control : controls_) {
-    control->FocusChanged(focus);
+  for (const auto& child : controls_) {
+    child->FocusChanged(control);
   }
 }
 

@@ -15,7 +15,7 @@
 
 // fontconfig, Pango and GLib keep process-lifetime caches (font sets, type registrations) that they
 // never free; the leak checker of the sanitizer builds is about our own allocations.
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
   return "leak:libfontconfig.so\nleak:libpango\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
          "leak:libgdk_pixbuf-2.0.so\nleak:libharfbuzz.so\n";
 }

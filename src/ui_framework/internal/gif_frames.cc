@@ -25,7 +25,7 @@ std::vector<int> ReadGifDelays(const std::vector<std::uint8_t>& b) {
     return {};
   }
   if (b[10] & 0x80) {
-    p += 3u * (1u << ((b[10] & 0x07) + 1));
+    p += size_t{3} << ((b[10] & 0x07) + 1);  // global colour table
   }
   auto skip_sub_blocks = [&]() -> bool {
     while (p < b.size()) {
@@ -58,7 +58,7 @@ std::vector<int> ReadGifDelays(const std::vector<std::uint8_t>& b) {
       const std::uint8_t packed = b[p + 8];
       p += 9;
       if (packed & 0x80) {
-        p += 3u * (1u << ((packed & 0x07) + 1));
+        p += size_t{3} << ((packed & 0x07) + 1);  // local colour table
       }
       ++p;  // LZW minimum code size
       if (!skip_sub_blocks())

@@ -59,7 +59,8 @@ void PaintText(cairo_t* cr, const std::wstring& text, const UiRect& box, const T
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
 
-  double x = box.left;
+  // Whole pixels, as the native text placement computes them.
+  int x = box.left;
   if (!width_set) {
     // Without a layout width Pango aligns the lines to the widest one only; place that block.
     if (align == PANGO_ALIGN_CENTER) {
@@ -68,7 +69,7 @@ void PaintText(cairo_t* cr, const std::wstring& text, const UiRect& box, const T
       x += box_w - logical.width;
     }
   }
-  double y = box.top;
+  int y = box.top;
   const bool vertical_applies = native ? single_line : true;
   if (vertical_applies && (f & kDtVCenter)) {
     y += (box_h - logical.height) / 2;
