@@ -338,7 +338,7 @@ std::vector<Image> Images() {
 
 // fontconfig keeps its configuration and caches until the process ends; a leak checker run of the
 // build (address sanitizer builds run this tool too) is not about them.
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
   return "leak:libfontconfig.so\n";
 }
 
