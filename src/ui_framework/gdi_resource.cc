@@ -7,6 +7,8 @@
 #include "base/check.h"
 #include "platform/path_translation.h"
 #include "platform/resource.h"
+#include "platform/system_info.h"
+#include "sysutil/os_version.h"
 #include "ui_framework/internal/font_map.h"
 #include "ui_framework/internal/image_blit.h"
 #include "ui_framework/internal/text_painter.h"
@@ -35,7 +37,11 @@ std::function<std::string(const std::wstring&)>& PathTranslator() {
 
 CGDIResource::SystemFacts CurrentFacts() {
   std::lock_guard<std::mutex> hold(HooksLock());
-  return FactsSource() ? FactsSource()() : CGDIResource::SystemFacts{};
+  if (FactsSource()) {
+    return FactsSource()();
+  }
+  // The running system's own facts: its version code and its default language.
+  return CGDIResource::SystemFacts{sysutil::GetOsVersionCode(), platform::GetSystemDefaultLangId()};
 }
 
 std::string HostPath(const std::wstring& path) {

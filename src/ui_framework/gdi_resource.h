@@ -43,8 +43,8 @@ class CGDIResource {
     int os_version_code = 12;
     int default_language_id = 0x0409;
   };
-  // Installs where the facts come from (start-up does this before the first window); without it
-  // the facts describe a current English system. Fonts already created are not changed.
+  // Replaces where the facts come from (tests); without it they are the running system's version
+  // code and default language. Fonts already created are not changed.
   static void SetSystemFactsSource(std::function<SystemFacts()> source);
   // Replaces how a Windows file path becomes a host path for the file loaders (tests); without it
   // the machine's drive map translates.

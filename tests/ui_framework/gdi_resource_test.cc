@@ -323,7 +323,7 @@ TEST(GdiResourceTest, FontTableFollowsSystemVersionAndLanguage) {
     CGDIResource::SetSystemFactsSource([] { return CGDIResource::SystemFacts{12, 2052}; });
     EXPECT_EQ(gdi.TitleFont(), title);
   }
-  CGDIResource::SetSystemFactsSource(nullptr);
+  CGDIResource::SetSystemFactsSource([] { return CGDIResource::SystemFacts{12, 0x0409}; });
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ class HeadlessEnvironment : public ::testing::Environment {
     std::filesystem::create_directories(root_);
     setenv("CORVANE_MACHINE", root_.c_str(), 1);
     setenv("CORVANE_UI", "headless", 1);
+    // The renderings and pixel checks use the fonts of a current English system, whatever the
+    // host's locale says.
+    CGDIResource::SetSystemFactsSource([] { return CGDIResource::SystemFacts{12, 0x0409}; });
   }
   void TearDown() override {
     std::error_code ignored;
