@@ -50,9 +50,9 @@ class LogTest : public AppMachineTest {
     std::ofstream(folder_ + "/" + name, std::ios::binary) << std::string(static_cast<size_t>(size), 'o');
   }
 
+  // Ages are counted from one fixed moment, so that equal ages give equal times.
   void SetAge(const std::string& name, int seconds_ago) {
-    fs::last_write_time(folder_ + "/" + name,
-                        fs::file_time_type::clock::now() - std::chrono::seconds(seconds_ago));
+    fs::last_write_time(folder_ + "/" + name, now_ - std::chrono::seconds(seconds_ago));
   }
 
   std::string Read(const std::string& name) { return ReadHostFile(folder_ + "/" + name); }
@@ -60,6 +60,7 @@ class LogTest : public AppMachineTest {
   std::unique_ptr<base::MessageLoop> ui_loop_;
   std::unique_ptr<simlog::LogAssist> log_;
   std::string folder_;  // Host path of C:\logs.
+  const fs::file_time_type now_ = fs::file_time_type::clock::now();
 };
 
 TEST_F(LogTest, FirstLineCreatesFileZero) {
