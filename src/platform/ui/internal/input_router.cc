@@ -185,6 +185,34 @@ void RouteBoundsChanged(HWND hwnd, const RECT& rect) {
   }
 }
 
+void RouteMinimizedChanged(HWND hwnd, bool minimized) {
+  auto record = InputTarget(hwnd);
+  if (!record)
+    return;
+  RECT rect;
+  {
+    std::lock_guard<std::mutex> lock(WindowManager::Get().mu());
+    if (record->minimized == minimized)
+      return;
+    record->minimized = minimized;
+    rect = record->rect;
+  }
+  PostInput(record, WM_SIZE, minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
+            minimized ? 0 : MAKELPARAM(rect.width(), rect.height()), POINT{});
+}
+
+void RouteActivationChanged(HWND hwnd, bool active) {
+  auto record = InputTarget(hwnd);
+  if (!record)
+    return;
+  WindowManager& manager = WindowManager::Get();
+  const HWND foreground = manager.foreground();
+  if (active == (foreground == hwnd))
+    return;  // already known, e.g. our own SetForegroundWindow
+  manager.set_foreground(active ? hwnd : nullptr);
+  PostInput(record, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0, POINT{});
+}
+
 void RouteFocusLost(HWND hwnd) {
   auto record = InputTarget(hwnd);
   if (!record || record->thread != std::this_thread::get_id())

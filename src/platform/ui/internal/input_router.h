@@ -29,6 +29,10 @@ bool RouteChar(HWND hwnd, wchar_t ch);
 
 // The windowing system moved or sized a window (a drag): the record follows, WM_MOVE/WM_SIZE posted.
 void RouteBoundsChanged(HWND hwnd, const RECT& rect);
+// The windowing system minimised or restored the window (the task bar, the window manager).
+void RouteMinimizedChanged(HWND hwnd, bool minimized);
+// The windowing system activated or deactivated the window (another program was clicked).
+void RouteActivationChanged(HWND hwnd, bool active);
 // The window lost the keyboard focus to another program or window.
 void RouteFocusLost(HWND hwnd);
 // The window's close button or Alt+F4 of the windowing system.

@@ -530,6 +530,19 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
     g_signal_connect(window, "key-release-event", G_CALLBACK(&GtkBackend::OnKeyRelease), peer);
     g_signal_connect(window, "configure-event", G_CALLBACK(&GtkBackend::OnConfigure), peer);
     g_signal_connect(window, "delete-event", G_CALLBACK(&GtkBackend::OnDelete), peer);
+    g_signal_connect(window, "window-state-event", G_CALLBACK(&GtkBackend::OnWindowState), peer);
+    g_signal_connect(window, "focus-in-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                       RouteActivationChanged(static_cast<Peer*>(data)->hwnd, true);
+                       return FALSE;
+                     }),
+                     peer);
+    g_signal_connect(window, "focus-out-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                       RouteActivationChanged(static_cast<Peer*>(data)->hwnd, false);
+                       return FALSE;
+                     }),
+                     peer);
     g_signal_connect(
         window, "realize",
         G_CALLBACK(+[](GtkWidget*, gpointer data) { Self().ApplyCursor(static_cast<Peer*>(data)); }), peer);
@@ -667,6 +680,14 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
       return FALSE;
     }
     RouteBoundsChanged(peer->hwnd, rect);
+    return FALSE;
+  }
+
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
+      RouteMinimizedChanged(static_cast<Peer*>(data)->hwnd,
+                            (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0);
+    }
     return FALSE;
   }
 
