@@ -1,0 +1,155 @@
+// The pure pieces of the download: the information address and answer, the segment layout, the
+// package size text, the size text, and the MD5 the digest check relies on.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include "net/download/download_info_answer.h"
+#include "net/download/internal/md5.h"
+#include "net/download/segment_layout.h"
+#include "net/services_process.h"
+
+namespace download_test {
+namespace {
+
+using net::InfoOutcome;
+
+TEST(DownloadInfoAnswerTest, AddressCarriesTheThreeParametersInOrderUnencoded) {
+  EXPECT_EQ(net::BuildInfoAddress("https://h/downloder/2.0/infoV2?", "en", "1.0.0.0000", "lan_en"),
+            "https://h/downloder/2.0/infoV2?channel=en&clientVersion=1.0.0.0000&lan=lan_en");
+}
+
+TEST(DownloadInfoAnswerTest, EveryAnswerShapeHasItsOutcome) {
+  struct Row {
+    const char* body;
+    InfoOutcome outcome;
+    bool has_file_info;
+    int64_t size;
+    const char* url;
+  };
+  const Row rows[] = {
+      {"not json", InfoOutcome::kMalformed, false, 0, ""},
+      {"[1,2]", InfoOutcome::kMalformed, false, 0, ""},
+      {"{\"code\":\"x\"}", InfoOutcome::kMalformed, false, 0, ""},
+      {"{\"code\":{}}", InfoOutcome::kMalformed, false, 0, ""},
+      {"{\"code\":7,\"data\":{}}", InfoOutcome::kCodeNotZero, false, 0, ""},
+      {"{\"code\":-1}", InfoOutcome::kCodeNotZero, false, 0, ""},
+      {"{\"code\":0,\"data\":null}", InfoOutcome::kNoData, false, 0, ""},
+      {"{\"code\":0,\"data\":\"text\"}", InfoOutcome::kNoData, false, 0, ""},
+      {"{\"code\":0}", InfoOutcome::kNoData, false, 0, ""},
+      // A missing "code" reads as 0, as an on-demand conversion would.
+      {"{\"data\":{\"fileInfo\":null}}", InfoOutcome::kOk, false, 0, ""},
+      {"{\"code\":0,\"data\":{}}", InfoOutcome::kOk, false, 0, ""},
+      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":0,\"url\":\"u\"}}}", InfoOutcome::kOk, true, 0, "u"},
+      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":\"12\",\"url\":\"u\"}}}", InfoOutcome::kOk, true, 12, "u"},
+      // Packages of 2 GiB and more keep their size.
+      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":4294967300,\"url\":\"u\"}}}", InfoOutcome::kOk, true,
+       4294967300, "u"},
+      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":-5,\"url\":\"u\"}}}", InfoOutcome::kMalformed, false, 0, ""},
+      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":\"big\",\"url\":\"u\"}}}", InfoOutcome::kMalformed, false, 0,
+       ""},
+      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":5}}}", InfoOutcome::kOk, true, 5, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.body);
+    const net::DownloadInfoAnswer answer = net::ParseDownloadInfoAnswer(row.body);
+    EXPECT_EQ(answer.outcome, row.outcome);
+    EXPECT_EQ(answer.has_file_info, row.has_file_info);
+    EXPECT_EQ(answer.size, row.size);
+    EXPECT_EQ(answer.url, row.url);
+  }
+}
+
+TEST(DownloadInfoAnswerTest, ReadsDigestVersionAndLanguage) {
+  const net::DownloadInfoAnswer answer = net::ParseDownloadInfoAnswer(
+      R"({"code":0,"data":{"fileInfo":{"size":10,"url":"http://p/x","md5":"ABC","version":"1.2"},"lan":"lan_ja"}})");
+  EXPECT_EQ(answer.outcome, InfoOutcome::kOk);
+  EXPECT_EQ(answer.md5, "ABC");
+  EXPECT_EQ(answer.version, "1.2");
+  EXPECT_EQ(answer.language, "lan_ja");
+}
+
+TEST(DownloadInfoAnswerTest, DeepNestingIsMalformedNotACrash) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EQ(net::ParseDownloadInfoAnswer(deep).outcome, InfoOutcome::kMalformed);
+}
+
+TEST(SegmentLayoutTest, QuartersWithTheRemainderInTheLastSegment) {
+  struct Row {
+    uint64_t size;
+    uint64_t bounds[5];
+  };
+  const Row rows[] = {
+      {0, {0, 0, 0, 0, 0}},
+      {3, {0, 0, 0, 0, 3}},
+      {10, {0, 2, 4, 6, 10}},
+      {1048576, {0, 262144, 524288, 786432, 1048576}},
+      {(uint64_t{1} << 32) + 7, {0, 1073741825, 2147483650, 3221225475, (uint64_t{1} << 32) + 7}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.size);
+    const auto segments = net::SegmentLayout(row.size);
+    for (int i = 0; i < net::kSegmentCount; ++i) {
+      EXPECT_EQ(segments[i].start, row.bounds[i]);
+      EXPECT_EQ(segments[i].end, row.bounds[i + 1]);
+      EXPECT_EQ(segments[i].progress_base, row.bounds[i]);
+    }
+  }
+}
+
+TEST(SegmentLayoutTest, PackageSizeTextIsDecimalOnly) {
+  EXPECT_EQ(net::ParsePackageSize("0"), 0u);
+  EXPECT_EQ(net::ParsePackageSize("4294967296"), 4294967296u);
+  for (const char* bad : {"", "-1", "12a", " 12", "+3", "99999999999999999999999"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(net::ParsePackageSize(bad).has_value());
+  }
+}
+
+TEST(SegmentLayoutTest, SizeTextInMiB) {
+  EXPECT_EQ(net::FormatSizeText(0.5, 100 * 1048576ull), "50.0M/100.0M");
+  EXPECT_EQ(net::FormatSizeText(0.0, 10), "0.0M/0.0M");
+  EXPECT_EQ(net::FormatSizeText(1.0, 3ull * 1024 * 1048576), "3072.0M/3072.0M");
+}
+
+TEST(Md5Test, KnownDigestsAndPiecewiseUpdates) {
+  struct Row {
+    std::string input;
+    const char* hex;
+  };
+  const Row rows[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    net::internal::Md5 md5;
+    md5.Update(row.input.data(), row.input.size());
+    EXPECT_EQ(md5.FinishHex(), row.hex);
+  }
+  // Pieces of every length across block boundaries give the digest of the whole.
+  const std::string bytes = net_test::RandomBytes(100000, 3);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+  std::string expected;
+  for (unsigned int i = 0; i < length; ++i) {
+    char hex[3];
+    snprintf(hex, sizeof(hex), "%02x", digest[i]);
+    expected += hex;
+  }
+  net::internal::Md5 md5;
+  size_t offset = 0;
+  for (size_t piece = 1; offset < bytes.size(); piece = piece % 131 + 1) {
+    const size_t take = std::min(piece, bytes.size() - offset);
+    md5.Update(bytes.data() + offset, take);
+    offset += take;
+  }
+  EXPECT_EQ(md5.FinishHex(), expected);
+}
+
+}  // namespace
+}  // namespace download_test

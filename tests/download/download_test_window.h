@@ -18,6 +18,7 @@ namespace download_test {
 // Records every call of the download; the test thread waits for what it expects.
 class RecordingWindow : public net::DownloadWindow {
  public:
+  virtual ~RecordingWindow() = default;
   void SetDownloadProgress(float fraction) override;
   void SetDownloadSizeText(const std::wstring& text) override;
   void ReportDownloadFailed(const std::string& fail_type) override;
