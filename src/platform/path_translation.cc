@@ -287,6 +287,22 @@ std::wstring HostToWindowsPath(std::string_view host_path) {
   return windows;
 }
 
+std::string TranslateArgumentPaths(std::wstring_view argument) {
+  for (size_t i = 0; i + 2 < argument.size(); ++i) {
+    if (!IsDriveLetter(argument[i]) || argument[i + 1] != L':' || !IsSeparator(argument[i + 2]))
+      continue;
+    // "abc:\" is no drive, but the one-letter switch of "-oC:\x" is no part of it.
+    const bool after_switch = i == 2 && (argument[0] == L'-' || argument[0] == L'/');
+    if (i > 0 && IsDriveLetter(argument[i - 1]) && !after_switch)
+      continue;
+    const TranslatedPath host = WindowsToHostPath(argument.substr(i));
+    if (!host)
+      break;
+    return WideToUtf8(argument.substr(0, i)) + host.host_path;
+  }
+  return WideToUtf8(argument);
+}
+
 std::wstring GetCurrentDirectory() {
   char buffer[4096];
   if (getcwd(buffer, sizeof(buffer))) {

@@ -60,6 +60,13 @@ TranslatedPath WindowsToHostPath(std::wstring_view windows_path);
 // taken from the current directory. Empty when no drive maps the path.
 std::wstring HostToWindowsPath(std::string_view host_path);
 
+// For host programs that cannot read Windows paths (the 7-Zip console tool): the argument with a
+// Windows path of a mapped drive in it turned into the host path, from the drive letter to the end
+// ("-oC:\Program Files\Corvane" -> "-o/.../drive_c/Program Files/Corvane"). Only a drive letter
+// at the start, after a non-letter or after a one-letter switch ("-o", "/o") counts. Arguments
+// without such a path, or with a path that cannot be translated, come back unchanged (in UTF-8).
+std::string TranslateArgumentPaths(std::wstring_view argument);
+
 // The process's current directory in Windows form ("C:\" when no drive maps it).
 std::wstring GetCurrentDirectory();
 // False (with a Windows error number in `error`) when the folder does not exist or the path is bad.

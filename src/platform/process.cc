@@ -149,8 +149,9 @@ std::unique_ptr<Process> Process::Launch(std::wstring_view command_line, const L
     chmod(program.c_str(), st.st_mode | S_IXUSR);
 
   std::vector<std::string> args{program};
-  for (const std::wstring& a : SplitArguments(command_line.substr(arguments_start)))
-    args.push_back(WideToUtf8(a));
+  for (const std::wstring& a : SplitArguments(command_line.substr(arguments_start))) {
+    args.push_back(options.translate_path_arguments ? TranslateArgumentPaths(a) : WideToUtf8(a));
+  }
   std::vector<char*> argv;
   for (std::string& a : args)
     argv.push_back(a.data());

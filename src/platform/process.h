@@ -5,7 +5,8 @@
 // program's own folder, the current directory, C:\Windows\System32 and C:\Windows. ".exe" is tried
 // first when the name has no extension, then the name as it stands (host programs have none).
 // The arguments after the program name are split with the Windows rules (command_line.h) and
-// given to the child as its argument vector; they are not translated. Windows needs no execute
+// given to the child as its argument vector; they are not translated unless the options ask for it
+// (a host program such as the 7-Zip console tool). Windows needs no execute
 // permission, so a program file without one gets it.
 //
 // Exit codes: the child's own; a child ended by signal N reports 128 + N.
@@ -49,6 +50,10 @@ struct LaunchOptions {
   AnonymousPipe* std_output = nullptr;  // Not owned. Null: the child writes to our own.
   AnonymousPipe* std_error = nullptr;   // Not owned.
   std::wstring current_directory;       // Empty: ours.
+  // For host programs that cannot read Windows paths: every argument goes through
+  // TranslateArgumentPaths (path_translation.h). Windows programs of the machine get their
+  // arguments as written.
+  bool translate_path_arguments = false;
 };
 
 class Process {

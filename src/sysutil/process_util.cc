@@ -55,7 +55,8 @@ bool RunProcess(std::wstring_view command_line,
                 int64_t timeout_ms,
                 int* exit_code,
                 std::string* std_output,
-                std::string* std_error) {
+                std::string* std_error,
+                ArgumentPaths argument_paths) {
   auto out = std::make_shared<Drain>();
   auto err = std::make_shared<Drain>();
   if (!out->pipe.Create() || !err->pipe.Create())
@@ -64,6 +65,7 @@ bool RunProcess(std::wstring_view command_line,
   platform::LaunchOptions options;
   options.std_output = &out->pipe;
   options.std_error = &err->pipe;
+  options.translate_path_arguments = argument_paths == ArgumentPaths::kTranslated;
   std::unique_ptr<platform::Process> process = platform::Process::Launch(command_line, options);
   // Our copies of the write ends go, so that the reads end when the child's do.
   out->pipe.CloseWriteEnd();

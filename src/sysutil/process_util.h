@@ -15,6 +15,10 @@ namespace sysutil {
 // The exit code RunProcess reports when the child did not end within the time-out.
 inline constexpr int kRunProcessTimedOut = 301;
 
+// How the child gets Windows paths in its arguments: as written (Windows programs of the machine),
+// or translated to host paths (host programs such as the 7-Zip console tool).
+enum class ArgumentPaths { kAsWritten, kTranslated };
+
 // Runs a Windows command line (no shell; platform/process.h) with its standard output and standard
 // error on two pipes and waits for it: without limit when `timeout_ms` is below 1. Both streams are
 // read while the child runs, so a child that writes a lot never blocks, and their bytes are appended
@@ -22,11 +26,13 @@ inline constexpr int kRunProcessTimedOut = 301;
 //  - The child cannot be started: false, `exit_code` unchanged.
 //  - Time-out: `exit_code` = 301, false; the child is not ended and its output is dropped.
 //  - Otherwise: `exit_code` = the child's, true.
+// `argument_paths` says whether Windows paths in the arguments reach the child as written.
 bool RunProcess(std::wstring_view command_line,
                 int64_t timeout_ms,
                 int* exit_code,
                 std::string* std_output,
-                std::string* std_error);
+                std::string* std_error,
+                ArgumentPaths argument_paths = ArgumentPaths::kAsWritten);
 
 // Ids of the running processes whose executable file name equals `exe_name` without regard to case.
 std::vector<uint32_t> FindProcessIds(std::wstring_view exe_name);

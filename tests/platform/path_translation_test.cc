@@ -99,6 +99,23 @@ TEST_F(PathTranslationTest, HostToWindows) {
   }
 }
 
+TEST_F(PathTranslationTest, PathsInsideArgumentsForHostPrograms) {
+  const std::pair<const wchar_t*, std::string> cases[] = {
+      {L"C:\\Program Files\\Corvane", DriveC() + "/Program Files/Corvane"},
+      {L"-oC:\\Program Files\\Corvane", "-o" + DriveC() + "/Program Files/Corvane"},
+      {L"-installpath:c:\\windows", "-installpath:" + DriveC() + "/Windows"},
+      {L"-r", "-r"},
+      {L"x", "x"},
+      {L"abc:\\x", "abc:\\x"},            // No drive letter.
+      {L"Q:\\unmapped", "Q:\\unmapped"},  // Left as written.
+      {L"caf\u00e9", "caf\xC3\xA9"},
+  };
+  for (const auto& [argument, expected] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(argument)));
+    EXPECT_EQ(TranslateArgumentPaths(argument), expected);
+  }
+}
+
 TEST_F(PathTranslationTest, MachineWithoutZDriveHasNoFormForOtherHostPaths) {
   WriteMachineIni("[drive C]\nhost_folder = drive_c\n[drive D]\nhost_folder = " + root_ + "/d\n");
   EXPECT_EQ(HostToWindowsPath("/usr/bin"), L"");

@@ -53,6 +53,17 @@ TEST_F(ProcessUtilTest, ExitCodeAndBothStreamsByteForByte) {
   }
 }
 
+TEST_F(ProcessUtilTest, HostProgramsCanGetHostPaths) {
+  int code = -1;
+  std::string out;
+  const std::wstring line = Line(L"args x -y \"C:\\p k.7z\" -o\"C:\\Program Files\\Corvane\" -r");
+  ASSERT_TRUE(RunProcess(line, 10000, &code, &out, nullptr));
+  EXPECT_EQ(out, "[x][-y][C:\\p k.7z][-oC:\\Program Files\\Corvane][-r]");
+  out.clear();
+  ASSERT_TRUE(RunProcess(line, 10000, &code, &out, nullptr, ArgumentPaths::kTranslated));
+  EXPECT_EQ(out, "[x][-y][" + DriveC() + "/p k.7z][-o" + DriveC() + "/Program Files/Corvane][-r]");
+}
+
 TEST_F(ProcessUtilTest, ATalkativeChildDoesNotBlock) {
   int code = -1;
   std::string out, err;
