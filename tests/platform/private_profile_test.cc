@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/machine_root_fixture.h"
+#include "platform/text_encoding.h"
 #include "platform/win32_errors.h"
 
 namespace platform {
@@ -56,6 +57,8 @@ TEST_F(PrivateProfileTest, ReadsThePromptTable) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
     EXPECT_EQ(ReadA(c.section, c.key, path), c.value);
   }
+  // The prompt reader converts the 399 bytes; the cut character is dropped, the rest stays.
+  EXPECT_EQ(Utf8ToWide(ReadA("INFO", "Long", path)), std::wstring(397, L'x'));
   EXPECT_EQ(ReadA("INFO", "Repair", path, 5), "Over");
   EXPECT_EQ(ReadA("INFO", "Repair", "C:\\t\\missing.ini"), "");
   char buffer[16];
