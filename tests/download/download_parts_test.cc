@@ -42,13 +42,15 @@ TEST(DownloadInfoAnswerTest, EveryAnswerShapeHasItsOutcome) {
       {"{\"data\":{\"fileInfo\":null}}", InfoOutcome::kOk, false, 0, ""},
       {"{\"code\":0,\"data\":{}}", InfoOutcome::kOk, false, 0, ""},
       {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":0,\"url\":\"u\"}}}", InfoOutcome::kOk, true, 0, "u"},
-      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":\"12\",\"url\":\"u\"}}}", InfoOutcome::kOk, true, 12, "u"},
+      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":\"12\",\"url\":\"u\"}}}", InfoOutcome::kOk, true, 12,
+       "u"},
       // Packages of 2 GiB and more keep their size.
       {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":4294967300,\"url\":\"u\"}}}", InfoOutcome::kOk, true,
        4294967300, "u"},
-      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":-5,\"url\":\"u\"}}}", InfoOutcome::kMalformed, false, 0, ""},
-      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":\"big\",\"url\":\"u\"}}}", InfoOutcome::kMalformed, false, 0,
+      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":-5,\"url\":\"u\"}}}", InfoOutcome::kMalformed, false, 0,
        ""},
+      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":\"big\",\"url\":\"u\"}}}", InfoOutcome::kMalformed,
+       false, 0, ""},
       {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":5}}}", InfoOutcome::kOk, true, 5, ""},
   };
   for (const Row& row : rows) {
