@@ -1,5 +1,7 @@
 // The pure pieces of the download: the information address and answer, the segment layout, the
 // package size text, the size text, and the MD5 the digest check relies on.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,8 +9,10 @@
 
 #include "net/download/download_info_answer.h"
 #include "net/download/internal/md5.h"
+#include "net/download/package_files.h"
 #include "net/download/segment_layout.h"
 #include "net/services_process.h"
+#include "platform/path_translation.h"
 
 namespace download_test {
 namespace {
@@ -151,6 +155,44 @@ TEST(Md5Test, KnownDigestsAndPiecewiseUpdates) {
     offset += take;
   }
   EXPECT_EQ(md5.FinishHex(), expected);
+}
+
+}  // namespace
+}  // namespace download_test
+
+namespace download_test {
+namespace {
+
+// The package file on the machine: created at its full length (also past 4 GiB, sparse here),
+// refused where it cannot be, checked against its MD5, removed with its folder.
+TEST(PackageFilesTest, PreSizedDigestCheckedAndRemoved) {
+  const std::string folder = net_test::MakeTempFolder();
+  setenv("CORVANE_MACHINE", (folder + "/machine").c_str(), 1);
+  net::PackageLocation location;
+  ASSERT_TRUE(net::PreparePackageLocation(1700000000, &location));
+  EXPECT_TRUE(location.package_dir.ends_with(L"\\CorvanePackFileder\\"));
+  EXPECT_EQ(location.package_path, location.package_dir + L"CorvanePackage1700000000");
+  const std::string host_path = platform::WindowsToHostPath(location.package_path).host_path;
+  const std::string host_dir = platform::WindowsToHostPath(location.package_dir).host_path;
+  ASSERT_TRUE(std::filesystem::is_directory(host_dir));
+
+  for (uint64_t size : {uint64_t{0}, uint64_t{10}, (uint64_t{5} << 30) + 3}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(net::PreallocatePackage(location.package_path, size));
+    EXPECT_EQ(std::filesystem::file_size(host_path), size);
+  }
+  EXPECT_FALSE(net::PreallocatePackage(location.package_dir + L"no such folder\\p", 10));
+
+  net_test::WriteFile(host_path, "abc");
+  EXPECT_EQ(net::PackageMd5(location.package_path), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_TRUE(net::PackageDigestMatches(location.package_path, " 900150983CD24FB0D6963F7D28E17F72\n"));
+  EXPECT_FALSE(net::PackageDigestMatches(location.package_path, "900150983cd24fb0d6963f7d28e17f70"));
+  EXPECT_FALSE(
+      net::PackageDigestMatches(location.package_dir + L"missing", "d41d8cd98f00b204e9800998ecf8427e"));
+
+  net::CleanupPackage(location.package_dir, location.package_path);
+  EXPECT_FALSE(std::filesystem::exists(host_dir));
+  net_test::RemoveFolder(folder);
 }
 
 }  // namespace
