@@ -336,12 +336,6 @@ std::vector<Image> Images() {
 
 }  // namespace
 
-// fontconfig keeps its configuration and caches until the process ends; a leak checker run of the
-// build (address sanitizer builds run this tool too) is not about them.
-extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
-  return "leak:libfontconfig.so\n";
-}
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
