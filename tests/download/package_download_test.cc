@@ -205,6 +205,12 @@ TEST_F(PackageDownloadTest, ServerWithoutRangesSwitchesToTheSingleConnectionOnce
       most = std::max(most, download_->segment(i)->retry_count());
   });
   EXPECT_EQ(most, 21);
+  // Segments answered 200 never report progress, so every bar update came from the single
+  // connection: one after more than 1009455 new bytes, none more for the last 39 KB.
+  std::lock_guard<std::mutex> lock(window_.lock());
+  ASSERT_EQ(window_.progress.size(), 1u);
+  EXPECT_GT(window_.progress[0], 0.8f * 1009455.0f / (1048576.0f + 13.0f));
+  EXPECT_LE(window_.progress[0], 0.8f + 1e-5f);
 }
 
 TEST_F(PackageDownloadTest, UnansweredQueryIsRetriedUntilTheWindowCloses) {
