@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,13 @@ FetchThreads::~FetchThreads() {
 }
 
 void FetchThreads::RunOnUi(std::function<void()> work) {
-  base::WaitableEvent done;
-  ui_.message_loop()->PostTask(base::BindLambda([&work, &done] {
+  // Shared: Signal() may still be touching the event when the wait below has already returned.
+  auto done = std::make_shared<base::WaitableEvent>();
+  ui_.message_loop()->PostTask(base::BindLambda([&work, done] {
     work();
-    done.Signal();
+    done->Signal();
   }));
-  if (!done.TimedWait(60 * 1000 * 1000)) {
+  if (!done->TimedWait(60 * 1000 * 1000)) {
     ADD_FAILURE() << "the UI thread did not run the work within 60 s";
     std::abort();  // The work refers to the caller's stack: it must not run later.
   }

@@ -4,7 +4,6 @@
 #ifndef TESTS_NET_RAW_HTTP_SERVER_H_
 #define TESTS_NET_RAW_HTTP_SERVER_H_
 
-#include <boost/asio.hpp>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,51 +13,24 @@ namespace net_test {
 class RawHttpServer {
  public:
   // Serves one connection: reads the request head, writes `answer`, closes.
-  explicit RawHttpServer(std::string answer)
-      : answer_(std::move(answer)),
-        acceptor_(context_, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)) {
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~RawHttpServer() {
-    // A blocking accept is not woken by closing the acceptor: connect once to let it finish.
-    boost::system::error_code ignored;
-    boost::asio::io_context context;
-    boost::asio::ip::tcp::socket wake(context);
-    wake.connect(acceptor_.local_endpoint(), ignored);
-    wake.close(ignored);
-    thread_.join();
-  }
+  explicit RawHttpServer(std::string answer);
+  ~RawHttpServer();
+  RawHttpServer(const RawHttpServer&) = delete;
+  RawHttpServer& operator=(const RawHttpServer&) = delete;
 
-  int port() const { return acceptor_.local_endpoint().port(); }
+  int port() const { return port_; }
   std::string url(const std::string& path = "/package") const {
-    return "http://127.0.0.1:" + std::to_string(port()) + path;
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
-  std::string request() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return request_;
-  }
+  // The request head as received, up to and with its blank line.
+  std::string request();
 
  private:
-  void Serve() {
-    boost::system::error_code error;
-    boost::asio::ip::tcp::socket socket(context_);
-    acceptor_.accept(socket, error);
-    if (error)
-      return;
-    boost::asio::streambuf head;
-    boost::asio::read_until(socket, head, "\r\n\r\n", error);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      request_.assign(boost::asio::buffers_begin(head.data()), boost::asio::buffers_end(head.data()));
-    }
-    boost::asio::write(socket, boost::asio::buffer(answer_), error);
-    socket.shutdown(boost::asio::ip::tcp::socket::shutdown_both, error);
-    socket.close(error);
-  }
+  void Serve();
 
   std::string answer_;
-  boost::asio::io_context context_;
-  boost::asio::ip::tcp::acceptor acceptor_;
+  int listener_ = -1;
+  int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
   std::string request_;
