@@ -40,8 +40,9 @@ PackageDownload::PackageDownload(DownloadWindow* window, Options options)
 
 PackageDownload::~PackageDownload() = default;
 
+// Every UI-thread handler asks this first: after Shutdown there is no window to report to.
 bool PackageDownload::Closing() const {
-  return window_->IsClosing();
+  return !window_ || window_->IsClosing();
 }
 
 void PackageDownload::PreparePackage() {
@@ -168,7 +169,7 @@ void PackageDownload::OnRangeTestComplete(bool succeeded, const RangeTestResult*
 }
 
 void PackageDownload::StartDownload() {
-  if (Closing() || failed_)
+  if (failed_ || Closing())
     return;
   if (download_mode_ == 0) {
     base::MessageLoop::current()->PostDelayedTask(
@@ -365,7 +366,7 @@ void PackageDownload::OnPackageVerified(bool ok) {
 }
 
 void PackageDownload::CompleteDownload() {
-  if (download_finished_ || failed_)
+  if (download_finished_ || failed_ || !window_)
     return;
   // A modal prompt is open: the workflow must not move on under it. The window calls
   // OnPromptClosed when it closes, and the package is taken up then.
@@ -385,7 +386,7 @@ void PackageDownload::OnPromptClosed() {
 }
 
 void PackageDownload::FailWithPrompt(const std::string& fail_type, const std::string& prompt_key) {
-  if (failed_)
+  if (failed_ || !window_)
     return;  // One failure, one prompt: the installer closes after it.
   failed_ = true;
   CancelAllFetches();
@@ -418,6 +419,7 @@ void PackageDownload::Shutdown() {
   range_test_.reset();
   for (auto& segment : segments_)
     segment.reset();
+  window_ = nullptr;
 }
 
 }  // namespace net

@@ -62,7 +62,7 @@ class PackageDownload : public base::RefCountedThreadSafe<PackageDownload>,
     long single_low_speed_seconds = 0;
   };
 
-  // `window` is not owned and outlives this object's use on the UI thread.
+  // `window` is not owned; it stays valid until Shutdown.
   PackageDownload(DownloadWindow* window, Options options);
   PackageDownload(const PackageDownload&) = delete;
   PackageDownload& operator=(const PackageDownload&) = delete;
@@ -81,8 +81,8 @@ class PackageDownload : public base::RefCountedThreadSafe<PackageDownload>,
   // transfer stops, and the package folder goes when the UI loop ends.
   void DownLoadingAUserQuit();
   // UI thread: the window is going away: every fetch is cancelled and released, the single
-  // connection stops. Call it before the window drops its reference, so that the requests end on
-  // the UI thread.
+  // connection stops and the window is let go, so that tasks still in flight touch nothing of it.
+  // Call it before the window is destroyed; the requests then also end on the UI thread.
   void Shutdown();
   // UI thread: a modal prompt on the window has closed; a package completed meanwhile is taken up.
   void OnPromptClosed();
@@ -125,7 +125,8 @@ class PackageDownload : public base::RefCountedThreadSafe<PackageDownload>,
   void CancelAllFetches();
   int IndexOf(const CBreakPointFetch* request) const;
 
-  DownloadWindow* const window_;  // Not owned; outlives this object's use on the UI thread.
+  // Not owned; null after Shutdown, which the window calls before it goes away. UI thread.
+  DownloadWindow* window_;
   const Options options_;
 
   // UI thread.
