@@ -47,12 +47,96 @@ bool ValidBlockAt(const std::string& data, size_t key_pos, uint16_t* length) {
   return true;
 }
 
+bool ReadAt(File& file, int64_t offset, void* buffer, size_t size) {
+  if (!file.Seek(offset))
+    return false;
+  char* p = static_cast<char*>(buffer);
+  while (size > 0) {
+    const int64_t n = file.Read(p, size);
+    if (n <= 0)
+      return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+template <typename T>
+T LoadAt(const std::vector<char>& bytes, size_t offset) {
+  T value{};
+  if (offset + sizeof(T) <= bytes.size())
+    std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  return value;
+}
+
+// Our executables are ELF files and keep the record in the section ".corvane_version"; reading the
+// section is exact, where a scan could meet a look-alike among the program's constants. nullopt
+// when the file is no 64-bit little-endian ELF file (then the caller scans); an empty string when
+// it is one without a record.
+std::optional<std::string> BlockFromElfSection(File& file) {
+  std::vector<char> header(64);
+  if (!ReadAt(file, 0, header.data(), header.size()))
+    return std::nullopt;
+  if (std::memcmp(header.data(),
+                  "\x7F"
+                  "ELF",
+                  4) != 0 ||
+      header[4] != 2 /* 64-bit */ || header[5] != 1 /* LE */) {
+    return std::nullopt;
+  }
+  const auto section_offset = LoadAt<uint64_t>(header, 0x28);
+  const auto entry_size = LoadAt<uint16_t>(header, 0x3A);
+  const auto count = LoadAt<uint16_t>(header, 0x3C);
+  const auto names_index = LoadAt<uint16_t>(header, 0x3E);
+  constexpr size_t kSectionHeaderSize = 64;
+  if (entry_size != kSectionHeaderSize || count == 0 || names_index >= count || count > 4096)
+    return std::string();
+  std::vector<char> sections(static_cast<size_t>(count) * kSectionHeaderSize);
+  if (!ReadAt(file, static_cast<int64_t>(section_offset), sections.data(), sections.size()))
+    return std::string();
+  auto field64 = [&](size_t index, size_t offset) {
+    return LoadAt<uint64_t>(sections, index * kSectionHeaderSize + offset);
+  };
+  const uint64_t names_offset = field64(names_index, 0x18);
+  const uint64_t names_size = field64(names_index, 0x20);
+  if (names_size > (1u << 20))
+    return std::string();
+  std::vector<char> names(static_cast<size_t>(names_size) + 1, '\0');
+  if (!ReadAt(file, static_cast<int64_t>(names_offset), names.data(), static_cast<size_t>(names_size))) {
+    return std::string();
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const auto name = LoadAt<uint32_t>(sections, i * kSectionHeaderSize);
+    if (name >= names_size || std::strcmp(names.data() + name, ".corvane_version") != 0)
+      continue;
+    const uint64_t offset = field64(i, 0x18);
+    const uint64_t size = field64(i, 0x20);
+    if (size < kFixedOffset + sizeof(FixedFileInfo) || size > (1u << 16))
+      return std::string();
+    std::string block(static_cast<size_t>(size), '\0');
+    if (!ReadAt(file, static_cast<int64_t>(offset), block.data(), block.size()))
+      return std::string();
+    uint16_t length = 0;
+    if (!ValidBlockAt(block, kHeaderSize, &length) || length > block.size())
+      return std::string();
+    return block.substr(0, length);
+  }
+  return std::string();
+}
+
 // Finds the version block and returns its bytes.
 std::optional<std::string> FindBlock(std::wstring_view path) {
   File file;
   if (!file.Open(path, FileAccess::kRead, FileShare::kReadWrite, CreateDisposition::kOpenExisting)) {
     return std::nullopt;
   }
+  if (std::optional<std::string> from_section = BlockFromElfSection(file)) {
+    if (from_section->empty())
+      return std::nullopt;
+    return from_section;
+  }
+  if (!file.Seek(0))
+    return std::nullopt;
   const std::string key = KeyBytes();
   std::string window;  // Carries the tail of the previous chunk so that a block may straddle two.
   std::vector<char> chunk(kChunk);
