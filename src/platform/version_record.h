@@ -7,8 +7,9 @@
 //
 //   CORVANE_VERSION_RECORD(1, 0, 0, 42)
 //
-// The reader finds the record by its key and signature anywhere in the file, so a Windows PE file
-// with a version resource is read as well.
+// In our (ELF) programs the reader takes the record from the section ".corvane_version"; in other
+// files it looks for the key and signature anywhere, so a Windows PE file with a version resource
+// is read as well.
 #ifndef PLATFORM_VERSION_RECORD_H_
 #define PLATFORM_VERSION_RECORD_H_
 
