@@ -7,16 +7,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "base/ref_counted.h"
 #include "net/fetch_threads.h"
+#include "net/net_log.h"
 #include "net/raw_http_server.h"
 #include "net/recording_delegate.h"
 #include "net/services_process.h"
 #include "platform/file.h"
+#include "platform/text_encoding.h"
 
 namespace net_test {
 namespace {
@@ -267,6 +270,37 @@ TEST_F(URLFetcherTest, RangeCutShortKeepsTheBytesAlreadyWritten) {
   std::string file = ReadFile(target_);
   EXPECT_TRUE(file.compare(start, 300000, package_, start, 300000) == 0);
   EXPECT_EQ(file.substr(start + 300000), std::string(kPackageSize - start - 300000, kFiller));
+}
+
+// The engine's log lines, as the application's log receives them.
+struct LogLine {
+  bool debug_only;
+  std::string text;
+};
+std::mutex g_log_mutex;
+std::vector<LogLine> g_log;
+
+void RecordLog(const char*, int, bool debug_only, const std::string& text) {
+  std::lock_guard<std::mutex> lock(g_log_mutex);
+  g_log.push_back({debug_only, text});
+}
+
+TEST_F(URLFetcherTest, RangeBodyEndingBeforeTheRangeEndFailsAndLogs) {
+  net::SetNetLogSink(&RecordLog);
+  // The server announces and sends one byte less than the rest of the file.
+  ASSERT_TRUE(StartServices({"--wrong-length"}));
+  const uint64_t start = kPackageSize - 5000;
+  Completion c = Fetch(FetchParams(PackageUrl(), Target(), start, kPackageSize), start);
+  net::SetNetLogSink(nullptr);
+  EXPECT_FALSE(c.succeeded);
+  EXPECT_EQ(c.current_position, kPackageSize - 1);
+  std::lock_guard<std::mutex> lock(g_log_mutex);
+  ASSERT_EQ(g_log.size(), 1u);
+  EXPECT_TRUE(g_log[0].debug_only);
+  // Kept in the Chinese code page, byte for byte.
+  EXPECT_EQ(g_log[0].text, platform::WideToCodePage(L"****数据没下载完，InternetReadFile却返回成功****",
+                                                    platform::kCodePageSimplifiedChinese));
+  g_log.clear();
 }
 
 TEST_F(URLFetcherTest, RangeEdgeCasesWithoutTransfer) {

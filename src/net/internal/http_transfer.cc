@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "net/internal/machine_network.h"
+#include "net/net_log.h"
 
 namespace net::internal {
 
@@ -98,10 +99,13 @@ HttpTransfer::Outcome HttpTransfer::PerformOnce(const std::string& url) {
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
   // The proxy: libcurl takes http_proxy, https_proxy and no_proxy from the environment, which is
   // how this machine pre-configures it; nothing is set here so that it keeps doing so.
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-  // A stall of the whole stall time ends the transfer: the send and receive time-outs.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallTimeoutSeconds);
+  // A stall of the whole stall time ends the transfer: the send and receive time-outs. A time-out
+  // that cannot be set is logged and the transfer goes on with what was set.
+  if (curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) != CURLE_OK ||
+      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallTimeoutSeconds) != CURLE_OK ||
+      curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) != CURLE_OK) {
+    NetLog(__FILE__, __LINE__, false, "%s", ChineseLogText(L"***设定超时时间失败***").c_str());
+  }
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, post_ ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
