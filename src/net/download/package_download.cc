@@ -176,6 +176,9 @@ void PackageDownload::StartDownload() {
         base::Bind(&PackageDownload::StartDownload, base::Retained(this)), kModePollDelayUs);
     return;
   }
+  if (download_started_)
+    return;  // One package file, one set of segments per run.
+  download_started_ = true;
   NetLog(__FILE__, __LINE__, false, "Start Multi thread Download");
   const app::RunSettings& settings = app::GetRunSettings();
   const std::optional<uint64_t> size = ParsePackageSize(settings.package_size);

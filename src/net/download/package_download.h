@@ -137,6 +137,7 @@ class PackageDownload : public base::RefCountedThreadSafe<PackageDownload>,
   float segment_progress_total_ = 0.0f;
   int32_t progress_counter_ = 1;
   uint64_t package_size_ = 0;
+  bool download_started_ = false;
   bool switched_to_single_ = false;
   bool download_finished_ = false;
   bool completion_waits_for_prompt_ = false;
