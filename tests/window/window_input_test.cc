@@ -3,6 +3,7 @@
 // character before inserting it.
 #include <gtest/gtest.h>
 
+#include "platform/ui/layered_window.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_api.h"
 #include "window/window_test_support.h"
@@ -60,6 +61,9 @@ TEST_F(WindowInputTest, ClickArrivesInClientCoordinatesWithTheScreenPoint) {
   EXPECT_EQ(GET_Y_LPARAM(down.lParam), 40);
   EXPECT_EQ(down.wParam & MK_LBUTTON, MK_LBUTTON);
   EXPECT_EQ(recorder_.Of(WM_LBUTTONUP)[0].wParam & MK_LBUTTON, 0u);
+  POINT pointer;
+  ASSERT_TRUE(GetCursorPos(&pointer));
+  EXPECT_EQ(pointer, (POINT{230, 140}));
 
   InjectClick(hwnd_, POINT{5, 300}, MouseButton::kRight);
   PumpPending();
@@ -103,6 +107,21 @@ TEST_F(WindowInputTest, PointerLeaveIsReportedOncePerRequest) {
   EXPECT_FALSE(InjectMouseLeave(hwnd_));
   PumpPending();
   EXPECT_EQ(InputNumbers(), (std::vector<UINT>{WM_MOUSEMOVE, WM_MOUSELEAVE}));
+}
+
+TEST_F(WindowInputTest, ToolTipAndCursorFollowTheirRequests) {
+  EXPECT_EQ(ShownToolTip(hwnd_), L"");
+  ASSERT_TRUE(SetToolTip(hwnd_, L"Browse"));
+  EXPECT_EQ(ShownToolTip(hwnd_), L"Browse");
+  SetToolTip(hwnd_, L"");
+  EXPECT_EQ(ShownToolTip(hwnd_), L"");
+
+  const HCURSOR hand = LoadCursor(IDC_HAND);
+  EXPECT_NE(hand, LoadCursor(IDC_ARROW));
+  EXPECT_EQ(LoadCursor(12345), LoadCursor(IDC_ARROW));
+  SetClassCursor(hwnd_, hand);
+  EXPECT_EQ(GetClassCursor(hwnd_), hand);
+  SetClassCursor(hwnd_, nullptr);
 }
 
 TEST_F(WindowInputTest, WheelCarriesTheDeltaAndTheScreenPoint) {

@@ -69,6 +69,10 @@ bool InjectChar(HWND hwnd, wchar_t ch) {
   return RouteChar(hwnd, ch);
 }
 
+std::wstring ShownToolTip(HWND hwnd) {
+  return WindowManager::Get().backend().ShownToolTip(hwnd);
+}
+
 bool SaveWindowPng(HWND hwnd, const std::string& host_path) {
   auto record = WindowManager::Get().Find(hwnd);
   if (!record || !record->has_peer)

@@ -41,6 +41,9 @@ bool InjectKey(HWND hwnd, UINT virtual_key);
 // A typed character (WM_CHAR), as an input method delivers it.
 bool InjectChar(HWND hwnd, wchar_t ch);
 
+// The tool tip the window shows now (SetToolTip), empty when none. Headless backend only.
+std::wstring ShownToolTip(HWND hwnd);
+
 // Writes what the window shows (its layered surface with its constant alpha, or its plain
 // background) as a PNG file at a host path. False when the window has no surface or the file cannot
 // be written.

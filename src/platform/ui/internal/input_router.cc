@@ -10,6 +10,7 @@ namespace platform::internal {
 namespace {
 
 std::atomic<WPARAM> g_buttons{0};
+std::atomic<std::int64_t> g_pointer{0};  // x in the high, y in the low 32 bits
 
 WPARAM ButtonFlag(MouseButton button) {
   return button == MouseButton::kLeft ? MK_LBUTTON : MK_RBUTTON;
@@ -27,6 +28,9 @@ bool PostInput(const std::shared_ptr<WindowRecord>& record,
                WPARAM wparam,
                LPARAM lparam,
                POINT screen) {
+  if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+    g_pointer = (static_cast<std::int64_t>(screen.x) << 32) | static_cast<std::uint32_t>(screen.y);
+  }
   MSG m{record->hwnd, msg, wparam, lparam, MessageTime(), screen};
   return record->queue->Post(m);
 }
@@ -55,6 +59,12 @@ HWND TopLevelOf(HWND hwnd) {
 }
 
 }  // namespace
+
+POINT LastInputPointer() {
+  const std::int64_t packed = g_pointer.load();
+  return POINT{static_cast<int>(packed >> 32),
+               static_cast<int>(static_cast<std::int32_t>(packed & 0xFFFFFFFF))};
+}
 
 bool AcceptsInput(HWND hwnd) {
   for (int depth = 0; hwnd && depth < 64; ++depth) {

@@ -15,6 +15,9 @@ namespace platform::internal {
 
 enum class PressResult { kDropped, kClient, kCaption };
 
+// Where the last mouse input happened, in screen coordinates (the pointer of the headless backend).
+POINT LastInputPointer();
+
 // True when the window and every parent above it are enabled.
 bool AcceptsInput(HWND hwnd);
 

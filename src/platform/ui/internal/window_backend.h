@@ -58,6 +58,7 @@ class WindowBackend {
   virtual void SetRegion(HWND hwnd, const std::optional<Region>& region) = 0;
   virtual void SetCursor(HWND hwnd, int cursor_id) = 0;
   virtual void SetToolTip(HWND hwnd, const std::wstring& text) = 0;
+  virtual std::wstring ShownToolTip(HWND hwnd) = 0;
 
   virtual void SetTitle(HWND hwnd, const std::wstring& title) = 0;
   // Edit windows. The window record holds the text; the backend mirrors it.

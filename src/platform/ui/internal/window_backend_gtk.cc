@@ -331,6 +331,7 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
         gtk_window_set_title(GTK_WINDOW(peer->window), utf8.c_str());
     });
   }
+  std::wstring ShownToolTip(HWND) override { return {}; }
   void EditSetText(HWND hwnd, const std::wstring& text) override {
     const std::string utf8 = WideToUtf8(text);
     OnGtk([this, hwnd, utf8] {

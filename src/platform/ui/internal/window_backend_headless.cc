@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/ui/internal/input_router.h"
 #include "platform/ui/internal/window_backend.h"
 #include "platform/ui/internal/window_manager.h"
 
@@ -29,6 +30,7 @@ class HeadlessBackend : public WindowBackend {
   void DestroyPeer(HWND hwnd) override {
     std::lock_guard<std::mutex> lock(mu_);
     surfaces_.erase(hwnd);
+    tool_tips_.erase(hwnd);
   }
   void Show(HWND, bool, bool) override {}
   void SetMinimized(HWND, bool) override {}
@@ -42,7 +44,15 @@ class HeadlessBackend : public WindowBackend {
   }
   void SetRegion(HWND, const std::optional<Region>&) override {}
   void SetCursor(HWND, int) override {}
-  void SetToolTip(HWND, const std::wstring&) override {}
+  void SetToolTip(HWND hwnd, const std::wstring& text) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    tool_tips_[hwnd] = text;
+  }
+  std::wstring ShownToolTip(HWND hwnd) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = tool_tips_.find(hwnd);
+    return it == tool_tips_.end() ? std::wstring() : it->second;
+  }
   void SetTitle(HWND, const std::wstring&) override {}
   void EditSetText(HWND, const std::wstring&) override {}
 
@@ -73,7 +83,7 @@ class HeadlessBackend : public WindowBackend {
   bool OpenWebAddress(const std::wstring&) override { return true; }
 
   RECT WorkArea() override { return RECT{0, 0, kScreenWidth, kScreenHeight - kTaskBarHeight}; }
-  POINT CursorPos() override { return POINT{}; }
+  POINT CursorPos() override { return LastInputPointer(); }
 
  private:
   static bool GetWindowRectOf(HWND hwnd, RECT* rect) {
@@ -87,6 +97,7 @@ class HeadlessBackend : public WindowBackend {
 
   std::mutex mu_;
   std::map<HWND, SurfaceCopy> surfaces_;
+  std::map<HWND, std::wstring> tool_tips_;
 };
 
 }  // namespace
