@@ -126,6 +126,7 @@ class GtkWindowTest : public testing::Test {
     ShowWindow(host_, SW_SHOW);
   }
   void TearDown() override {
+    host_log_.hook = nullptr;  // it may refer to the finished test's locals
     if (host_)
       DestroyWindow(host_);
     PumpFor(100);
