@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -99,12 +100,13 @@ void DownloadThreads::Stop() {
 }
 
 void DownloadThreads::RunOnUi(std::function<void()> work) {
-  base::WaitableEvent done;
-  ui_.message_loop()->PostTask(base::BindLambda([&work, &done] {
+  // Shared with the task: the signalling thread may still be inside Signal when the wait returns.
+  auto done = std::make_shared<base::WaitableEvent>();
+  ui_.message_loop()->PostTask(base::BindLambda([&work, done] {
     work();
-    done.Signal();
+    done->Signal();
   }));
-  if (!done.TimedWait(int64_t{60} * 1000 * 1000)) {
+  if (!done->TimedWait(int64_t{60} * 1000 * 1000)) {
     ADD_FAILURE() << "the UI thread did not run the work within 60 s";
     std::abort();  // The work refers to the caller's stack: it must not run later.
   }
