@@ -314,6 +314,23 @@ TEST_F(PackageDownloadTest, CommandLinePackageSkipsTheServiceAndWaitsForAnOpenPr
   EXPECT_GE(CountLogLines("has download param."), 1);
 }
 
+// Only one of "-url:" and "-size:": the service is asked and its answer replaces both.
+TEST_F(PackageDownloadTest, HalfAPackageOnTheCommandLineStillAsksTheService) {
+  ASSERT_TRUE(Serve(777));
+  app::GetRunSettings().package_size = "5";
+  Begin(TestOptions());
+  ExpectExactPackage();
+  EXPECT_EQ(services_.RequestsTo(kInfoPath).size(), 1u);
+  std::string url;
+  std::string size;
+  threads_.RunOnUi([&] {
+    url = app::GetRunSettings().package_url;
+    size = app::GetRunSettings().package_size;
+  });
+  EXPECT_TRUE(url.ends_with(std::string("/package/") + kPackageName)) << url;
+  EXPECT_EQ(size, "777");
+}
+
 TEST_F(PackageDownloadTest, LengthMismatchFailsUnlessTheFileUrlModeAcceptsIt) {
   ASSERT_TRUE(Serve(1000));
   app::GetRunSettings().package_url = PackageUrl();
