@@ -47,10 +47,12 @@ WaitableEvent::WaitableEvent(ResetPolicy reset_policy, InitialState initial_stat
 WaitableEvent::~WaitableEvent() = default;
 
 void WaitableEvent::Signal() {
+  // A released waiter may destroy the event at once, so every field is read before the fetch_or;
+  // after it only `before` (whether anyone may sleep) and the word's address are used.
+  const int wake_count = reset_policy_ == ResetPolicy::kManual ? INT_MAX : 1;
   const std::uint32_t before = state_.fetch_or(kSignaledBit, std::memory_order_acq_rel);
-  // Nothing of the event is read after the fetch_or: `before` tells whether anyone may sleep.
   if (before >= kWaiterUnit && !(before & kSignaledBit)) {
-    FutexWake(&state_, reset_policy_ == ResetPolicy::kManual ? INT_MAX : 1);
+    FutexWake(&state_, wake_count);
   }
 }
 

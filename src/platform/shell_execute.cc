@@ -25,7 +25,6 @@ extern char** environ;
 namespace platform {
 namespace {
 
-// Shared with the window layer's OpenWebAddress, which records there too.
 constexpr char kOpenedFile[] = "opened_addresses.txt";
 constexpr char kRestartsFile[] = "restarts.txt";
 

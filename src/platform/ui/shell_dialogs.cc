@@ -1,11 +1,10 @@
 #include "platform/ui/shell_dialogs.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 
-#include "platform/machine.h"
+#include "platform/shell_execute.h"
 #include "platform/path_translation.h"
 #include "platform/text_encoding.h"
 #include "platform/ui/internal/window_backend.h"
@@ -17,7 +16,6 @@ namespace platform {
 namespace {
 
 // The state file where the headless backend records the addresses it was asked to open.
-constexpr char kOpenedAddressesFile[] = "opened_addresses.txt";
 
 std::mutex& ScriptMutex() {
   static std::mutex mu;
@@ -27,7 +25,7 @@ std::deque<std::optional<std::wstring>>& ScriptedAnswers() {
   static auto* answers = new std::deque<std::optional<std::wstring>>();
   return *answers;
 }
-std::vector<std::wstring>& OpenedAddresses() {
+std::vector<std::wstring>& ScriptOpenedAddresses() {
   static auto* opened = new std::vector<std::wstring>();
   return *opened;
 }
@@ -66,23 +64,14 @@ std::optional<std::wstring> BrowseForFolder(HWND owner, std::wstring_view title)
 bool OpenWebAddress(std::wstring_view url) {
   if (url.empty())
     return false;
-  internal::WindowBackend& backend = internal::WindowManager::Get().backend();
-  if (backend.kind() == UiBackend::kGtk)
-    return backend.OpenWebAddress(std::wstring(url));
   {
     std::lock_guard<std::mutex> lock(ScriptMutex());
-    OpenedAddresses().emplace_back(url);
+    ScriptOpenedAddresses().emplace_back(url);
   }
-  // Also in the machine's state, where the machine tool (and an end-to-end test) can read it.
-  const std::string path = MachineStatePath(kOpenedAddressesFile);
-  if (FILE* f = std::fopen(path.c_str(), "a")) {
-    const std::string line = WideToUtf8(url) + "\n";
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
-  } else {
-    std::fprintf(stderr, "windows: cannot record the opened address in %s\n", path.c_str());
-  }
-  return true;
+  // The shell records the address in the machine's state and hands it to the desktop's browser
+  // when there is a desktop session.
+  constexpr int kShowNormal = 1;
+  return ShellExecute(L"open", url, L"", L"", kShowNormal) > 32;
 }
 
 void SetFolderAnswersForTesting(std::vector<std::optional<std::wstring>> answers) {
@@ -92,7 +81,7 @@ void SetFolderAnswersForTesting(std::vector<std::optional<std::wstring>> answers
 
 std::vector<std::wstring> OpenedWebAddressesForTesting() {
   std::lock_guard<std::mutex> lock(ScriptMutex());
-  return OpenedAddresses();
+  return ScriptOpenedAddresses();
 }
 
 }  // namespace platform

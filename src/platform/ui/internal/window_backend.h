@@ -66,7 +66,6 @@ class WindowBackend {
 
   virtual bool SavePng(HWND hwnd, const std::string& host_path) = 0;
   virtual std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& title) = 0;
-  virtual bool OpenWebAddress(const std::wstring& url) = 0;
 
   virtual RECT WorkArea() = 0;
   virtual POINT CursorPos() = 0;

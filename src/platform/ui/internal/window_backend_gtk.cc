@@ -397,19 +397,6 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
     return chosen;
   }
 
-  bool OpenWebAddress(const std::wstring& url) override {
-    const std::string utf8 = WideToUtf8(url);
-    gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(utf8.c_str()), nullptr};
-    GError* error = nullptr;
-    const gboolean ok =
-        g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error);
-    if (error) {
-      g_printerr("windows: cannot open %s: %s\n", utf8.c_str(), error->message);
-      g_error_free(error);
-    }
-    return ok;
-  }
-
   RECT WorkArea() override {
     std::lock_guard<std::mutex> lock(mu_);
     return work_area_;

@@ -80,7 +80,6 @@ class HeadlessBackend : public WindowBackend {
     // The scripted answers live with the shell dialogs; this backend never shows a dialog.
     return std::nullopt;
   }
-  bool OpenWebAddress(const std::wstring&) override { return true; }
 
   RECT WorkArea() override { return RECT{0, 0, kScreenWidth, kScreenHeight - kTaskBarHeight}; }
   POINT CursorPos() override { return LastInputPointer(); }
