@@ -4,8 +4,8 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/shell_execute.h"
 #include "platform/path_translation.h"
+#include "platform/shell_execute.h"
 #include "platform/text_encoding.h"
 #include "platform/ui/internal/window_backend.h"
 #include "platform/ui/internal/window_manager.h"
