@@ -37,22 +37,29 @@ struct RunResult {
   long peak_rss_kib = 0;
 };
 
-// Runs `argv` to its end; the time from spawn to exit and the child's peak RSS.
-RunResult RunChild(const std::vector<std::string>& argv, bool quiet) {
+// Starts `argv` (its program looked up on PATH unless it names a path) with its standard output
+// sent to `stdout_path` (created or emptied) or, when that is null, shared with ours. Returns the
+// posix_spawn error number, 0 when the child runs.
+int SpawnChild(const std::vector<std::string>& argv, const char* stdout_path, pid_t* pid) {
   std::vector<char*> args;
   for (const std::string& a : argv)
     args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (quiet)
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (stdout_path)
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int rc = posix_spawnp(pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc;
+}
+
+// Runs `argv` to its end; the time from spawn to exit and the child's peak RSS.
+RunResult RunChild(const std::vector<std::string>& argv, bool quiet) {
   pid_t pid = -1;
   RunResult result;
   const auto started = std::chrono::steady_clock::now();
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0)
+  if (SpawnChild(argv, quiet ? "/dev/null" : nullptr, &pid) != 0)
     return result;
   int status = 0;
   struct rusage usage {};
@@ -114,17 +121,7 @@ bool StartServices(const std::string& program,
                    pid_t* pid,
                    int* port) {
   const std::string out = folder + "/services.txt";
-  std::vector<std::string> argv = {program, "--port", "0", "--package", package};
-  std::vector<char*> args;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int rc = posix_spawn(pid, program.c_str(), &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0)
+  if (SpawnChild({program, "--port", "0", "--package", package}, out.c_str(), pid) != 0)
     return false;
   for (int i = 0; i < 2000; ++i) {
     std::ifstream in(out);

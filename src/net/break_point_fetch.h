@@ -11,11 +11,11 @@
 #include <string>
 
 #include "net/fetch_delegates.h"
-#include "net/fetch_request.h"
+#include "net/segment_fetch_request.h"
 
 namespace net {
 
-class CBreakPointFetch : public FetchRequest {
+class CBreakPointFetch : public SegmentFetchRequest {
  public:
   // The range is [start, end) of the existing file `file_path`.
   CBreakPointFetch(BreakPointFetchDelegate* delegate,
@@ -25,20 +25,14 @@ class CBreakPointFetch : public FetchRequest {
                    uint64_t end);
 
   void set_delegate(BreakPointFetchDelegate* delegate) { delegate_ = delegate; }
-  int32_t retry_count() const { return retry_count_; }
-  void set_retry_count(int32_t count) { retry_count_ = count; }
   bool finished() const { return finished_; }
   void set_finished(bool finished) { finished_ = finished; }
-  float progress() const { return progress_; }
-  void set_progress(float progress) { progress_ = progress; }
 
   void OnURLFetchComplete(URLFetcher* source) override;
   void OnURLFetchProgress(URLFetcher* source, float fraction) override;
 
  private:
-  int32_t retry_count_ = 0;
   bool finished_ = false;
-  float progress_ = 0.0f;
   BreakPointFetchDelegate* delegate_;  // Not owned; outlives this.
 };
 

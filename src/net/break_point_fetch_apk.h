@@ -10,11 +10,11 @@
 #include <string>
 
 #include "net/fetch_delegates.h"
-#include "net/fetch_request.h"
+#include "net/segment_fetch_request.h"
 
 namespace net {
 
-class CBreakPointFetchApk : public FetchRequest {
+class CBreakPointFetchApk : public SegmentFetchRequest {
  public:
   // The range is [start, end) of the existing file `file_path`.
   CBreakPointFetchApk(BreakFetchApkDelegate* delegate,
@@ -24,17 +24,11 @@ class CBreakPointFetchApk : public FetchRequest {
                       uint64_t end);
 
   void set_delegate(BreakFetchApkDelegate* delegate) { delegate_ = delegate; }
-  int32_t retry_count() const { return retry_count_; }
-  void set_retry_count(int32_t count) { retry_count_ = count; }
-  float progress() const { return progress_; }
-  void set_progress(float progress) { progress_ = progress; }
 
   void OnURLFetchComplete(URLFetcher* source) override;
   void OnURLFetchProgress(URLFetcher* source, float fraction) override;
 
  private:
-  int32_t retry_count_ = 0;
-  float progress_ = 0.0f;
   BreakFetchApkDelegate* delegate_;  // Not owned; outlives this.
 };
 

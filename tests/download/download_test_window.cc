@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include "base/thread_loops.h"
-#include "base/waitable_event.h"
 #include "net/net_log.h"
 #include "net/services_process.h"
+#include "net/test_loops.h"
 
 namespace download_test {
 
@@ -70,15 +71,8 @@ DownloadThreads::DownloadThreads() {
   machine_root_ = folder_ + "/machine";
   std::filesystem::create_directories(machine_root_);
   setenv("CORVANE_MACHINE", machine_root_.c_str(), 1);
-  base::Thread::Options ui_options;
-  ui_options.type = base::MessageLoop::Type::kUI;
-  EXPECT_TRUE(ui_.StartWithOptions(ui_options));
-  base::Thread::Options io_options;
-  io_options.type = base::MessageLoop::Type::kIO;
-  EXPECT_TRUE(io_.StartWithOptions(io_options));
+  net_test::StartUiAndIoLoops(&ui_, &io_);
   EXPECT_TRUE(file_.Start());
-  base::SetThreadLoop(base::kUiThread, ui_.message_loop());
-  base::SetThreadLoop(base::kIoThread, io_.message_loop());
   base::SetThreadLoop(base::kFileThread, file_.message_loop());
 }
 
@@ -100,16 +94,7 @@ void DownloadThreads::Stop() {
 }
 
 void DownloadThreads::RunOnUi(std::function<void()> work) {
-  // Shared with the task: the signalling thread may still be inside Signal when the wait returns.
-  auto done = std::make_shared<base::WaitableEvent>();
-  ui_.message_loop()->PostTask(base::BindLambda([&work, done] {
-    work();
-    done->Signal();
-  }));
-  if (!done->TimedWait(int64_t{60} * 1000 * 1000)) {
-    ADD_FAILURE() << "the UI thread did not run the work within 60 s";
-    std::abort();  // The work refers to the caller's stack: it must not run later.
-  }
+  net_test::RunOnUiAndWait(&ui_, std::move(work));
 }
 
 namespace {

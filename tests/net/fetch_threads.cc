@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "base/thread_loops.h"
-#include "base/waitable_event.h"
 #include "net/services_process.h"
+#include "net/test_loops.h"
 #include "platform/path_translation.h"
 
 namespace net_test {
@@ -20,14 +20,7 @@ int g_machine_count = 0;
 FetchThreads::FetchThreads() {
   machine_folder_ = MakeTempFolder();
   setenv("CORVANE_MACHINE", (machine_folder_ + "/machine0").c_str(), 1);
-  base::Thread::Options ui_options;
-  ui_options.type = base::MessageLoop::Type::kUI;
-  EXPECT_TRUE(ui_.StartWithOptions(ui_options));
-  base::Thread::Options io_options;
-  io_options.type = base::MessageLoop::Type::kIO;
-  EXPECT_TRUE(io_.StartWithOptions(io_options));
-  base::SetThreadLoop(base::kUiThread, ui_.message_loop());
-  base::SetThreadLoop(base::kIoThread, io_.message_loop());
+  StartUiAndIoLoops(&ui_, &io_);
 }
 
 FetchThreads::~FetchThreads() {
@@ -39,16 +32,7 @@ FetchThreads::~FetchThreads() {
 }
 
 void FetchThreads::RunOnUi(std::function<void()> work) {
-  // Shared: Signal() may still be touching the event when the wait below has already returned.
-  auto done = std::make_shared<base::WaitableEvent>();
-  ui_.message_loop()->PostTask(base::BindLambda([&work, done] {
-    work();
-    done->Signal();
-  }));
-  if (!done->TimedWait(60 * 1000 * 1000)) {
-    ADD_FAILURE() << "the UI thread did not run the work within 60 s";
-    std::abort();  // The work refers to the caller's stack: it must not run later.
-  }
+  RunOnUiAndWait(&ui_, std::move(work));
 }
 
 void FetchThreads::StopIo() {
