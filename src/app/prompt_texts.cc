@@ -28,15 +28,6 @@ constexpr std::array<std::string_view, 26> kPromptKeys = {
     "Official",         "OfficialUrl",
 };
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 // Texts by upper-case key. Written once by LoadPromptTexts on the UI thread; the lock only keeps a
 // reader on another thread from seeing a half-filled table if it asks too early.
 struct PromptStore {
@@ -86,12 +77,12 @@ void LoadPromptTexts() {
   if (!settings.prompt_file.empty() && platform::PathExists(settings.prompt_file)) {
     for (std::string_view key : kPromptKeys) {
       const std::string value = CConfigFile::Get().Read(kPromptSection, key, settings.prompt_file);
-      texts[UpperAscii(key)] = platform::Utf8ToWide(value);
+      texts[internal::PromptKeyUpper(key)] = platform::Utf8ToWide(value);
     }
   } else {
     const int32_t row = settings.fallback_index;
     for (std::string_view key : kPromptKeys)
-      texts[UpperAscii(key)] = std::wstring(internal::FallbackPromptText(row, key));
+      texts[internal::PromptKeyUpper(key)] = std::wstring(internal::FallbackPromptText(row, key));
   }
   if (!settings.prompt_file.empty()) {
     platform::SetFileAttributes(settings.prompt_file, platform::kFileAttributeNormal);
@@ -105,7 +96,7 @@ void LoadPromptTexts() {
 std::wstring GetPromptText(std::string_view key) {
   PromptStore& store = Store();
   std::lock_guard<std::mutex> hold(store.lock);
-  const auto it = store.texts.find(UpperAscii(key));
+  const auto it = store.texts.find(internal::PromptKeyUpper(key));
   return it == store.texts.end() ? std::wstring() : it->second;
 }
 

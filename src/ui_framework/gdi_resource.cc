@@ -116,6 +116,18 @@ std::uint32_t OpaqueArgb(ColorRef c) {
   return 0xFF000000u | (ToPlusArgb(c) & 0x00FFFFFFu);
 }
 
+// The native and the alpha-blended text differ only in the colour's alpha and the engine that lays
+// the text out; the font's face and underline reach the painter the same way for both.
+void PaintInFont(cairo_t* dc,
+                 const std::wstring& text,
+                 const UiRect& rect,
+                 const CGdiFont& font,
+                 std::uint32_t argb,
+                 unsigned format,
+                 ui_internal::TextEngine engine) {
+  ui_internal::PaintText(dc, text, rect, {font.description(), font.underline(), argb, format, engine});
+}
+
 }  // namespace
 
 void CGDIResource::SetSystemFactsSource(std::function<SystemFacts()> source) {
@@ -273,10 +285,8 @@ void CGDIResource::DrawTextGdi(cairo_t* dc,
                                const CGdiFont* font,
                                ColorRef colour,
                                unsigned format) {
-  const CGdiFont* use = font ? font : DefaultFont();
-  ui_internal::PaintText(
-      dc, text, rect,
-      {use->description(), use->underline(), OpaqueArgb(colour), format, ui_internal::TextEngine::kNative});
+  PaintInFont(dc, text, rect, *FontOrDefault(font), OpaqueArgb(colour), format,
+              ui_internal::TextEngine::kNative);
 }
 
 void CGDIResource::DrawTextPlusDefault(cairo_t* dc,
@@ -300,10 +310,8 @@ void CGDIResource::DrawTextPlus(cairo_t* dc,
                                 const CGdiFont* font,
                                 ColorRef colour,
                                 unsigned format) {
-  const CGdiFont* use = font ? font : DefaultFont();
-  ui_internal::PaintText(
-      dc, text, rect,
-      {use->description(), use->underline(), ToPlusArgb(colour), format, ui_internal::TextEngine::kPlus});
+  PaintInFont(dc, text, rect, *FontOrDefault(font), ToPlusArgb(colour), format,
+              ui_internal::TextEngine::kPlus);
 }
 
 void CGDIResource::FillRect(cairo_t* dc, const UiRect& rect, ColorRef colour) {
@@ -461,6 +469,9 @@ const CGdiFont* CGDIResource::Font(FontSlot slot) {
 const CGdiFont* CGDIResource::DefaultFont() {
   return Font(kDefault);
 }
+const CGdiFont* CGDIResource::FontOrDefault(const CGdiFont* font) {
+  return font ? font : DefaultFont();
+}
 const CGdiFont* CGDIResource::BoldFont() {
   return Font(kBold);
 }
@@ -513,18 +524,15 @@ std::unique_ptr<CGdiIcon> CGDIResource::LoadIconFile(const std::wstring& path) {
 }
 
 int CGDIResource::MeasureText(const std::wstring& text, const CGdiFont* font) {
-  const CGdiFont* use = font ? font : DefaultFont();
-  return ui_internal::MeasureTextWidth(text, use->description());
+  return ui_internal::MeasureTextWidth(text, FontOrDefault(font)->description());
 }
 
 std::string CGDIResource::ResolvedFamily(const CGdiFont* font, const std::wstring& sample) {
-  const CGdiFont* use = font ? font : DefaultFont();
-  return ui_internal::ResolvedFamily(use->description(), ui_internal::WideToUtf8(sample));
+  return ui_internal::ResolvedFamily(FontOrDefault(font)->description(), ui_internal::WideToUtf8(sample));
 }
 
 int CGDIResource::MissingGlyphs(const CGdiFont* font, const std::wstring& sample) {
-  const CGdiFont* use = font ? font : DefaultFont();
-  return ui_internal::MissingGlyphCount(use->description(), ui_internal::WideToUtf8(sample));
+  return ui_internal::MissingGlyphCount(FontOrDefault(font)->description(), ui_internal::WideToUtf8(sample));
 }
 
 void CGDIResource::Release() {

@@ -152,6 +152,8 @@ class CGDIResource {
  private:
   enum FontSlot { kDefault, kBold, kTitle, kBig, kMsgBoxTitle, kSmall, kSmaller, kUnderline, kFontCount };
   const CGdiFont* Font(FontSlot slot);
+  // The font the text operations use: the one given, or the default font for null.
+  const CGdiFont* FontOrDefault(const CGdiFont* font);
   const CGdiBitmap* CacheLookupOrLoad(const std::wstring& key,
                                       const std::function<std::unique_ptr<CGdiBitmap>()>& load);
 

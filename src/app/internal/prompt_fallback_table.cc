@@ -236,16 +236,16 @@ constexpr Row kRows[kFallbackRowCount] = {
     },
 };
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
+}  // namespace
+
+std::string PromptKeyUpper(std::string_view key) {
+  std::string upper(key);
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z')
       c = static_cast<char>(c - 'a' + 'A');
   }
   return upper;
 }
-
-}  // namespace
 
 std::wstring_view FallbackSlotText(int32_t row, int slot) {
   if (row < 0 || row >= kFallbackRowCount || slot < 0 || slot >= kFallbackSlotCount)
@@ -254,7 +254,7 @@ std::wstring_view FallbackSlotText(int32_t row, int slot) {
 }
 
 int FallbackSlotOfKey(std::string_view key) {
-  const std::string upper = UpperAscii(key);
+  const std::string upper = PromptKeyUpper(key);
   for (const KeySlot& entry : kKeySlots) {
     if (entry.key == upper)
       return entry.slot;

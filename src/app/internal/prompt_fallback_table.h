@@ -7,6 +7,7 @@
 #define APP_INTERNAL_PROMPT_FALLBACK_TABLE_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace app::internal {
@@ -15,6 +16,10 @@ inline constexpr int kFallbackSlotCount = 24;
 
 // The text of `slot` in `row`; empty for an unused slot or a row outside the table.
 std::wstring_view FallbackSlotText(int32_t row, int slot);
+
+// The upper-case form prompt keys are matched in (ASCII letters only: the keys are ASCII, and any
+// other byte of a UTF-8 key stays as it is).
+std::string PromptKeyUpper(std::string_view key);
 
 // The slot a key reads (exact key name as the prompt table spells it in upper case or not), or -1.
 int FallbackSlotOfKey(std::string_view key);
