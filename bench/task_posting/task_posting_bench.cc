@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -56,6 +57,29 @@ double Seconds(Clock::duration d) {
 
 // --- throughput ---------------------------------------------------------------------------------
 
+// Posts batches of kTasksPerBatch small tasks through `post` (which queues a callable on the consumer
+// thread) and returns the tasks per second over all batches. `done` belongs to the caller so that it
+// outlives the consumer thread that signals it.
+template <typename Post>
+double PostBatches(benchmark::State& state, base::WaitableEvent* done, Post post) {
+  int ran = 0;  // Consumer thread only.
+  Clock::duration total{};
+  for (auto _ : state) {
+    ran = 0;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kTasksPerBatch; ++i) {
+      post([&ran, done] {
+        if (++ran == kTasksPerBatch)
+          done->Signal();
+      });
+    }
+    done->Wait();
+    total += Clock::now() - start;
+  }
+  state.SetItemsProcessed(state.iterations() * kTasksPerBatch);
+  return static_cast<double>(state.iterations()) * kTasksPerBatch / Seconds(total);
+}
+
 void BM_Throughput_Corvane(benchmark::State& state) {
   base::Thread consumer("consumer");
   if (!consumer.Start()) {
@@ -65,24 +89,10 @@ void BM_Throughput_Corvane(benchmark::State& state) {
   base::MessageLoop* loop = consumer.message_loop();
   base::WaitableEvent done(base::WaitableEvent::ResetPolicy::kAutomatic,
                            base::WaitableEvent::InitialState::kNotSignaled);
-  int ran = 0;  // Consumer thread only.
-  Clock::duration total{};
-  for (auto _ : state) {
-    ran = 0;
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < kTasksPerBatch; ++i) {
-      loop->PostTask(base::BindLambda([&ran, &done] {
-        if (++ran == kTasksPerBatch)
-          done.Signal();
-      }));
-    }
-    done.Wait();
-    total += Clock::now() - start;
-  }
+  const double tasks_per_second =
+      PostBatches(state, &done, [loop](auto task) { loop->PostTask(base::BindLambda(std::move(task))); });
   consumer.Stop();
-  state.SetItemsProcessed(state.iterations() * kTasksPerBatch);
-  g_figures.our_tasks_per_second.push_back(static_cast<double>(state.iterations()) * kTasksPerBatch /
-                                           Seconds(total));
+  g_figures.our_tasks_per_second.push_back(tasks_per_second);
 }
 
 void BM_Throughput_Asio(benchmark::State& state) {
@@ -91,25 +101,11 @@ void BM_Throughput_Asio(benchmark::State& state) {
   std::thread consumer([&context] { context.run(); });
   base::WaitableEvent done(base::WaitableEvent::ResetPolicy::kAutomatic,
                            base::WaitableEvent::InitialState::kNotSignaled);
-  int ran = 0;  // Consumer thread only.
-  Clock::duration total{};
-  for (auto _ : state) {
-    ran = 0;
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < kTasksPerBatch; ++i) {
-      boost::asio::post(context, [&ran, &done] {
-        if (++ran == kTasksPerBatch)
-          done.Signal();
-      });
-    }
-    done.Wait();
-    total += Clock::now() - start;
-  }
+  const double tasks_per_second =
+      PostBatches(state, &done, [&context](auto task) { boost::asio::post(context, std::move(task)); });
   work.reset();
   consumer.join();
-  state.SetItemsProcessed(state.iterations() * kTasksPerBatch);
-  g_figures.asio_tasks_per_second.push_back(static_cast<double>(state.iterations()) * kTasksPerBatch /
-                                            Seconds(total));
+  g_figures.asio_tasks_per_second.push_back(tasks_per_second);
 }
 
 // --- latency ------------------------------------------------------------------------------------

@@ -62,6 +62,17 @@ bool FailMissing(const std::string& host) {
   return false;
 }
 
+// Translates `path` and reads its status (lstat when `follow_links` is false, so that a link itself is
+// what gets removed); a missing path sets the Windows error of FailMissing.
+bool TranslateExisting(std::wstring_view path, bool follow_links, std::string* host, struct stat* st) {
+  if (!Translate(path, host))
+    return false;
+  const int result = follow_links ? stat(host->c_str(), st) : lstat(host->c_str(), st);
+  if (result != 0)
+    return FailMissing(*host);
+  return true;
+}
+
 }  // namespace
 
 bool CreateDirectory(std::wstring_view path) {
@@ -84,11 +95,9 @@ bool CreateDirectory(std::wstring_view path) {
 
 bool RemoveDirectory(std::wstring_view path) {
   std::string host;
-  if (!Translate(path, &host))
-    return false;
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0)
-    return FailMissing(host);
+  if (!TranslateExisting(path, /*follow_links=*/false, &host, &st))
+    return false;
   if (!S_ISDIR(st.st_mode)) {
     SetLastError(kErrorDirectory);
     return false;
@@ -105,11 +114,9 @@ bool RemoveDirectory(std::wstring_view path) {
 
 bool DeleteFile(std::wstring_view path) {
   std::string host;
-  if (!Translate(path, &host))
-    return false;
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0)
-    return FailMissing(host);
+  if (!TranslateExisting(path, /*follow_links=*/false, &host, &st))
+    return false;
   if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))) {
     SetLastError(kErrorAccessDenied);
     return false;
@@ -211,13 +218,9 @@ bool CopyFile(std::wstring_view from, std::wstring_view to, bool fail_if_exists)
 
 uint32_t GetFileAttributes(std::wstring_view path) {
   std::string host;
-  if (!Translate(path, &host))
-    return kInvalidFileAttributes;
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) {
-    FailMissing(host);
+  if (!TranslateExisting(path, /*follow_links=*/true, &host, &st))
     return kInvalidFileAttributes;
-  }
   uint32_t attributes = 0;
   char stored[16] = {};
   const ssize_t n = getxattr(host.c_str(), kAttributesXattr, stored, sizeof(stored) - 1);
@@ -243,11 +246,9 @@ uint32_t GetFileAttributes(std::wstring_view path) {
 
 bool SetFileAttributes(std::wstring_view path, uint32_t attributes) {
   std::string host;
-  if (!Translate(path, &host))
-    return false;
   struct stat st;
-  if (stat(host.c_str(), &st) != 0)
-    return FailMissing(host);
+  if (!TranslateExisting(path, /*follow_links=*/true, &host, &st))
+    return false;
   const mode_t mode = (attributes & kFileAttributeReadOnly) ? st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
                                                             : st.st_mode | S_IWUSR;
   if (chmod(host.c_str(), mode & 07777) != 0)

@@ -7,31 +7,23 @@
 namespace platform {
 
 uint32_t RegistryKey::Create(RegistryRoot root, std::wstring_view path, RegistryAccess access) {
-  Close();
-  std::vector<std::wstring> levels;
-  if (!RegistryStore::SplitKeyPath(path, &levels))
-    return kRegistryInvalidParameter;
-  std::wstring display;
-  RegistryStore store;
-  if (const uint32_t error = store.CreateKey(root, levels, &display, nullptr))
-    return error;
-  open_ = true;
-  root_ = root;
-  access_ = access;
-  key_fold_ = RegistryStore::FoldKeyPath(levels);
-  levels_ = std::move(levels);
-  display_path_ = std::move(display);
-  return kRegistrySuccess;
+  return Attach(root, path, access, /*create=*/true);
 }
 
 uint32_t RegistryKey::Open(RegistryRoot root, std::wstring_view path, RegistryAccess access) {
+  return Attach(root, path, access, /*create=*/false);
+}
+
+uint32_t RegistryKey::Attach(RegistryRoot root, std::wstring_view path, RegistryAccess access, bool create) {
   Close();
   std::vector<std::wstring> levels;
   if (!RegistryStore::SplitKeyPath(path, &levels))
     return kRegistryInvalidParameter;
   std::wstring display;
   RegistryStore store;
-  if (const uint32_t error = store.FindKey(root, levels, &display))
+  const uint32_t error =
+      create ? store.CreateKey(root, levels, &display, nullptr) : store.FindKey(root, levels, &display);
+  if (error)
     return error;
   open_ = true;
   root_ = root;

@@ -74,6 +74,8 @@ class RegistryKey {
   uint32_t ListValues(std::vector<RegistryValue>* values) const;
 
  private:
+  // Create and Open: the key is created (with missing levels) or must already exist.
+  uint32_t Attach(RegistryRoot root, std::wstring_view path, RegistryAccess access, bool create);
   uint32_t CheckWritable() const;
   // The levels of `path` below this key.
   bool SubKeyLevels(std::wstring_view path, std::vector<std::wstring>* levels) const;

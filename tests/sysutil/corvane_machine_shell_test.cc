@@ -2,33 +2,16 @@
 // program the way a test script inspects a machine after an installation.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "platform/machine_root_fixture.h"
-#include "platform/path_translation.h"
 #include "platform/shell_execute.h"
 #include "platform/shell_link.h"
-#include "platform/text_encoding.h"
+#include "sysutil/corvane_machine_tool_fixture.h"
 #include "sysutil/firewall_util.h"
-#include "sysutil/process_util.h"
 #include "sysutil/registry_operations.h"
 
 namespace sysutil {
 namespace {
 
-class CorvaneMachineShellTest : public platform::MachineRootFixture {
- protected:
-  int Run(const std::string& arguments, std::string* out, std::string* err) {
-    const char* build = std::getenv("CORVANE_BUILD_DIR");
-    const std::wstring tool = platform::HostToWindowsPath(std::string(build ? build : ".") +
-                                                          "/tools/corvane-machine/corvane-machine");
-    int code = -1;
-    out->clear();
-    err->clear();
-    EXPECT_TRUE(RunProcess(L"\"" + tool + L"\" " + platform::Utf8ToWide(arguments), 60000, &code, out, err));
-    return code;
-  }
-};
+class CorvaneMachineShellTest : public CorvaneMachineToolFixture {};
 
 TEST_F(CorvaneMachineShellTest, RegAddQueryDelete) {
   std::string out, err;

@@ -1,29 +1,12 @@
 // The corvane-machine tool run as a child program, the way a person or a test script uses it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "platform/machine_root_fixture.h"
-#include "platform/path_translation.h"
-#include "sysutil/process_util.h"
+#include "sysutil/corvane_machine_tool_fixture.h"
 
 namespace sysutil {
 namespace {
 
-class CorvaneMachineToolTest : public platform::MachineRootFixture {
- protected:
-  int Run(const std::string& arguments, std::string* out, std::string* err) {
-    const char* build = std::getenv("CORVANE_BUILD_DIR");
-    const std::wstring tool = platform::HostToWindowsPath(std::string(build ? build : ".") +
-                                                          "/tools/corvane-machine/corvane-machine");
-    int code = -1;
-    out->clear();
-    err->clear();
-    EXPECT_TRUE(RunProcess(L"\"" + tool + L"\" " + std::wstring(arguments.begin(), arguments.end()), 60000,
-                           &code, out, err));
-    return code;
-  }
-};
+class CorvaneMachineToolTest : public CorvaneMachineToolFixture {};
 
 TEST_F(CorvaneMachineToolTest, InitInfoAndPath) {
   const std::string other = root_ + "/other";

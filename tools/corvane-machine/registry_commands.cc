@@ -5,6 +5,8 @@
 //   reg delete KEY [VALUE]    removes the value, or the key with everything below it
 // KEY is written as in Windows: HKLM\SOFTWARE\Corvane (HKLM, HKCU, HKCR or the long root names).
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "command.h"
 #include "platform/registry_key.h"
@@ -26,6 +28,21 @@ bool ParseKey(const std::string& text, platform::RegistryRoot* root, std::wstrin
   *root = *parsed;
   *path = slash == std::wstring::npos ? std::wstring() : wide.substr(slash + 1);
   return true;
+}
+
+// The argument count of one operation (`usage` when it is off) and its KEY, the first argument.
+bool ParseKeyArguments(const std::vector<std::string>& args,
+                       size_t min_count,
+                       size_t max_count,
+                       const char* usage,
+                       platform::RegistryRoot* root,
+                       std::wstring* path,
+                       std::string* error) {
+  if (args.size() < min_count || args.size() > max_count) {
+    *error = usage;
+    return false;
+  }
+  return ParseKey(args[0], root, path, error);
 }
 
 std::string Describe(uint32_t code) {
@@ -58,13 +75,9 @@ std::wstring ValueName(const std::string& text) {
 }
 
 int Query(const std::vector<std::string>& args, std::string* error) {
-  if (args.size() > 2) {
-    *error = "usage: reg query KEY [VALUE]";
-    return 1;
-  }
   platform::RegistryRoot root;
   std::wstring path;
-  if (!ParseKey(args[0], &root, &path, error))
+  if (!ParseKeyArguments(args, 1, 2, "usage: reg query KEY [VALUE]", &root, &path, error))
     return 1;
   platform::RegistryKey key;
   if (const uint32_t code = key.Open(root, path, platform::RegistryAccess::kRead)) {
@@ -99,13 +112,9 @@ int Query(const std::vector<std::string>& args, std::string* error) {
 }
 
 int Add(const std::vector<std::string>& args, std::string* error) {
-  if (args.size() != 3) {
-    *error = "usage: reg add KEY VALUE DATA";
-    return 1;
-  }
   platform::RegistryRoot root;
   std::wstring path;
-  if (!ParseKey(args[0], &root, &path, error))
+  if (!ParseKeyArguments(args, 3, 3, "usage: reg add KEY VALUE DATA", &root, &path, error))
     return 1;
   platform::RegistryKey key;
   uint32_t code = key.Create(root, path, platform::RegistryAccess::kAllAccess);
@@ -119,13 +128,9 @@ int Add(const std::vector<std::string>& args, std::string* error) {
 }
 
 int Delete(const std::vector<std::string>& args, std::string* error) {
-  if (args.size() > 2) {
-    *error = "usage: reg delete KEY [VALUE]";
-    return 1;
-  }
   platform::RegistryRoot root;
   std::wstring path;
-  if (!ParseKey(args[0], &root, &path, error))
+  if (!ParseKeyArguments(args, 1, 2, "usage: reg delete KEY [VALUE]", &root, &path, error))
     return 1;
   platform::RegistryKey key;
   uint32_t code = 0;

@@ -635,10 +635,15 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
     return TRUE;
   }
 
+  // Keys for an edit with the focus go to the edit, not to the window procedure.
+  static bool EditHasFocus(GtkWidget* widget) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+    return focus && GTK_IS_ENTRY(focus);
+  }
+
   static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     auto* peer = static_cast<Peer*>(data);
-    // Keys for an edit with the focus go to the edit.
-    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget)); focus && GTK_IS_ENTRY(focus))
+    if (EditHasFocus(widget))
       return FALSE;
     const UINT vk = VirtualKeyFor(event->keyval);
     const bool alt = (event->state & GDK_MOD1_MASK) != 0;
@@ -649,7 +654,7 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
 
   static gboolean OnKeyRelease(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     auto* peer = static_cast<Peer*>(data);
-    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget)); focus && GTK_IS_ENTRY(focus))
+    if (EditHasFocus(widget))
       return FALSE;
     const UINT vk = VirtualKeyFor(event->keyval);
     if (vk)
