@@ -36,7 +36,8 @@ echo "demo: the installer ended with exit code $status"
 echo
 echo "demo: its log on the machine:"
 find "$CORVANE_MACHINE/drive_c" -name '[01].log' -print0 | while IFS= read -r -d '' log; do
-  echo "--- C:${log#"$CORVANE_MACHINE/drive_c"} ---"
+  rel=${log#"$CORVANE_MACHINE/drive_c"}
+  echo "--- C:${rel//\//\\} ---"
   tr -d '\r' <"$log"
 done
 echo
