@@ -140,23 +140,22 @@ uint32_t RegistryKey::DeleteValue(std::wstring_view name) {
 }
 
 uint32_t RegistryKey::DeleteSubKey(std::wstring_view path) {
-  if (const uint32_t error = CheckWritable())
-    return error;
-  std::vector<std::wstring> levels;
-  if (path.empty() || !SubKeyLevels(path, &levels))
-    return kRegistryInvalidParameter;
-  RegistryStore store;
-  return store.DeleteKey(root_, levels, /*recursive=*/false);
+  return DeleteBelow(path, /*recursive=*/false);
 }
 
 uint32_t RegistryKey::DeleteSubKeyTree(std::wstring_view path) {
+  return DeleteBelow(path, /*recursive=*/true);
+}
+
+uint32_t RegistryKey::DeleteBelow(std::wstring_view path, bool recursive) {
   if (const uint32_t error = CheckWritable())
     return error;
   std::vector<std::wstring> levels;
+  // An empty path would name this key itself, which only its parent may delete.
   if (path.empty() || !SubKeyLevels(path, &levels))
     return kRegistryInvalidParameter;
   RegistryStore store;
-  return store.DeleteKey(root_, levels, /*recursive=*/true);
+  return store.DeleteKey(root_, levels, recursive);
 }
 
 uint32_t RegistryKey::ListSubKeys(std::vector<std::wstring>* names) const {

@@ -76,6 +76,8 @@ class RegistryKey {
  private:
   // Create and Open: the key is created (with missing levels) or must already exist.
   uint32_t Attach(RegistryRoot root, std::wstring_view path, RegistryAccess access, bool create);
+  // DeleteSubKey and DeleteSubKeyTree: `recursive` also removes the sub-keys below `path`.
+  uint32_t DeleteBelow(std::wstring_view path, bool recursive);
   uint32_t CheckWritable() const;
   // The levels of `path` below this key.
   bool SubKeyLevels(std::wstring_view path, std::vector<std::wstring>* levels) const;
