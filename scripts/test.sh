@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+# The code style is checked first: every C++ file as clang-format (.clang-format) writes it.
+git ls-files -z '*.cc' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 jobs=$(nproc)
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"

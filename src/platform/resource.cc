@@ -9,9 +9,11 @@ namespace platform {
 namespace {
 
 bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+    if (std::towupper(a[i]) != std::towupper(b[i]))
+      return false;
   }
   return true;
 }

@@ -46,7 +46,9 @@ TEST(ResourceTest, EmbeddedSevenZipToolIsAnExecutableImage) {
   auto bytes = FindResource(L"un7za", L"app");
   ASSERT_TRUE(bytes.has_value());
   ASSERT_GT(bytes->size(), 4u);
-  EXPECT_EQ(AsText(bytes->first(4)), "\x7f" "ELF");
+  EXPECT_EQ(AsText(bytes->first(4)),
+            "\x7f"
+            "ELF");
 }
 
 }  // namespace
