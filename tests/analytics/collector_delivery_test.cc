@@ -9,18 +9,18 @@
 
 #include "analytics/diagnostic_recorder.h"
 #include "analytics/event_track.h"
-#include "analytics/services_process.h"
 #include "analytics/tracker_fixture.h"
 #include "platform/path_translation.h"
 #include "platform/text_encoding.h"
+#include "support/services_process.h"
 
 namespace event_track {
 namespace {
 
-using test::ParseJson;
 using test::ReadLines;
-using test::RecordedLines;
-using test::ServicesProcess;
+using test_support::ParseJson;
+using test_support::RecordedLines;
+using test_support::ServicesProcess;
 
 constexpr int64_t kSeconds = 1772600767;  // 2026-03-04 05:06:07 UTC
 
@@ -37,8 +37,8 @@ class CollectorDeliveryTest : public test::TrackerTest {
       args.push_back("--port");
       args.push_back(std::to_string(port));
     }
-    auto services = std::make_unique<ServicesProcess>(record_file_, args);
-    EXPECT_TRUE(services->started()) << services->error();
+    auto services = std::make_unique<ServicesProcess>(record_file_);
+    services->Start(args);
     return services;
   }
 
@@ -50,7 +50,7 @@ class CollectorDeliveryTest : public test::TrackerTest {
 TEST_F(CollectorDeliveryTest, CollectorDecodesExactlyWhatWasTracked) {
   auto collector = StartCollector();
   ASSERT_TRUE(collector->started());
-  auto tracker = MakeTracker(collector->url());
+  auto tracker = MakeTracker(collector->analytics_url());
 
   PropertiesNode common;
   common.SetString("mac_address", "00-11-22-33-44-55");
@@ -141,7 +141,7 @@ TEST_F(CollectorDeliveryTest, RecordsOutliveACollectorThatIsDownOrFailing) {
                                        : std::vector<std::string>{"--analytics-status", "500"});
     ASSERT_TRUE(first->started());
     const int port = first->port();
-    auto tracker = MakeTracker(first->url());
+    auto tracker = MakeTracker(first->analytics_url());
     if (c.down)
       first->Stop();
     for (int i = 0; i < 3; ++i) {

@@ -12,9 +12,9 @@
 
 #include "analytics/diagnostic_recorder.h"
 #include "analytics/fake_collector.h"
-#include "analytics/services_process.h"
 #include "analytics/tracker_fixture.h"
 #include "analytics/wire_decoding.h"
+#include "support/services_process.h"
 
 namespace event_track {
 namespace {
@@ -153,7 +153,7 @@ TEST_F(EventTrackerTest, ConcurrentTrackAndFlushDeliverEveryRecordOnce) {
   for (const auto& request : collector.requests()) {
     std::string batch;
     ASSERT_TRUE(test::DecodeRequestBody(request.body, &batch));
-    const Json::Value records = test::ParseJson(batch);
+    const Json::Value records = test_support::ParseJson(batch);
     ASSERT_TRUE(records.isArray());
     EXPECT_LE(records.size(), 30u);
     for (const Json::Value& record : records) {

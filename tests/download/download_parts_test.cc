@@ -11,8 +11,9 @@
 #include "net/download/internal/md5.h"
 #include "net/download/package_files.h"
 #include "net/download/segment_layout.h"
-#include "net/services_process.h"
 #include "platform/path_translation.h"
+#include "support/services_process.h"
+#include "support/test_files.h"
 
 namespace download_test {
 namespace {
@@ -137,7 +138,7 @@ TEST(Md5Test, KnownDigestsAndPiecewiseUpdates) {
     EXPECT_EQ(md5.FinishHex(), row.hex);
   }
   // Pieces of every length across block boundaries give the digest of the whole.
-  const std::string bytes = net_test::RandomBytes(100000, 3);
+  const std::string bytes = test_support::RandomBytes(100000, 3);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
@@ -166,7 +167,7 @@ namespace {
 // The package file on the machine: created at its full length (also past 4 GiB, sparse here),
 // refused where it cannot be, checked against its MD5, removed with its folder.
 TEST(PackageFilesTest, PreSizedDigestCheckedAndRemoved) {
-  const std::string folder = net_test::MakeTempFolder();
+  const std::string folder = test_support::MakeTempFolder();
   setenv("CORVANE_MACHINE", (folder + "/machine").c_str(), 1);
   net::PackageLocation location;
   ASSERT_TRUE(net::PreparePackageLocation(1700000000, &location));
@@ -183,7 +184,7 @@ TEST(PackageFilesTest, PreSizedDigestCheckedAndRemoved) {
   }
   EXPECT_FALSE(net::PreallocatePackage(location.package_dir + L"no such folder\\p", 10));
 
-  net_test::WriteFile(host_path, "abc");
+  test_support::WriteFile(host_path, "abc");
   EXPECT_EQ(net::PackageMd5(location.package_path), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_TRUE(net::PackageDigestMatches(location.package_path, " 900150983CD24FB0D6963F7D28E17F72\n"));
   EXPECT_FALSE(net::PackageDigestMatches(location.package_path, "900150983cd24fb0d6963f7d28e17f70"));
@@ -192,7 +193,7 @@ TEST(PackageFilesTest, PreSizedDigestCheckedAndRemoved) {
 
   net::CleanupPackage(location.package_dir, location.package_path);
   EXPECT_FALSE(std::filesystem::exists(host_dir));
-  net_test::RemoveFolder(folder);
+  test_support::RemoveFolder(folder);
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 
 #include "base/thread_loops.h"
 #include "net/net_log.h"
-#include "net/services_process.h"
 #include "net/test_loops.h"
+#include "support/services_process.h"
+#include "support/test_files.h"
 
 namespace download_test {
 
@@ -67,7 +68,7 @@ bool RecordingWindow::WaitForEnd(int seconds) {
 }
 
 DownloadThreads::DownloadThreads() {
-  folder_ = net_test::MakeTempFolder();
+  folder_ = test_support::MakeTempFolder();
   machine_root_ = folder_ + "/machine";
   std::filesystem::create_directories(machine_root_);
   setenv("CORVANE_MACHINE", machine_root_.c_str(), 1);
@@ -78,7 +79,7 @@ DownloadThreads::DownloadThreads() {
 
 DownloadThreads::~DownloadThreads() {
   Stop();
-  net_test::RemoveFolder(folder_);
+  test_support::RemoveFolder(folder_);
 }
 
 void DownloadThreads::Stop() {

@@ -13,9 +13,10 @@
 #include "download/download_test_window.h"
 #include "net/download/curl_file_fetcher.h"
 #include "net/download/package_download.h"
-#include "net/services_process.h"
 #include "platform/path_translation.h"
 #include "platform/text_encoding.h"
+#include "support/services_process.h"
+#include "support/test_files.h"
 
 namespace download_test {
 namespace {
@@ -44,7 +45,7 @@ class PackageDownloadTest : public ::testing::Test {
     settings.channel = "en";
     settings.player_version = "1.0.0.0000";
     settings.language_key = L"lan_en";
-    folder_ = net_test::MakeTempFolder();
+    folder_ = test_support::MakeTempFolder();
   }
   void TearDown() override {
     if (download_) {
@@ -52,14 +53,14 @@ class PackageDownloadTest : public ::testing::Test {
       download_ = nullptr;
     }
     threads_.Stop();
-    net_test::RemoveFolder(folder_);
+    test_support::RemoveFolder(folder_);
   }
 
   // Serves `size` bytes of a fixed sequence with the extra switches.
   bool Serve(size_t size, std::vector<std::string> args = {}) {
-    package_ = net_test::RandomBytes(size, static_cast<unsigned>(size % 97 + 1));
+    package_ = test_support::RandomBytes(size, static_cast<unsigned>(size % 97 + 1));
     const std::string path = folder_ + "/" + kPackageName;
-    net_test::WriteFile(path, package_);
+    test_support::WriteFile(path, package_);
     args.insert(args.begin(), {"--package", path});
     return services_.Start(args);
   }
@@ -104,7 +105,7 @@ class PackageDownloadTest : public ::testing::Test {
       EXPECT_EQ(window_.finished_events, 1);
       EXPECT_TRUE(window_.prompts.empty());
     }
-    const std::string bytes = net_test::ReadFile(HostPath(PackagePath()));
+    const std::string bytes = test_support::ReadFile(HostPath(PackagePath()));
     EXPECT_EQ(bytes.size(), package_.size());
     EXPECT_EQ(Sha256(bytes), Sha256(package_));
   }
@@ -119,7 +120,7 @@ class PackageDownloadTest : public ::testing::Test {
 
   DownloadThreads threads_;
   RecordingWindow window_;
-  net_test::ServicesProcess services_;
+  test_support::ServicesProcess services_;
   scoped_refptr<net::PackageDownload> download_;
   std::string package_;
   std::string folder_;
@@ -225,7 +226,7 @@ TEST_F(PackageDownloadTest, UnansweredQueryIsRetriedUntilTheWindowCloses) {
     SCOPED_TRACE(row.name);
     ClearLog();
     RecordingWindow window;
-    net_test::ServicesProcess services;
+    test_support::ServicesProcess services;
     ASSERT_TRUE(services.Start(row.args));
     net::PackageDownload::Options options = TestOptions();
     options.info_prefix =
@@ -269,9 +270,9 @@ TEST_F(PackageDownloadTest, RefusedAnswersEndWithTheirPrompt) {
     SCOPED_TRACE(row.body);
     ClearLog();
     RecordingWindow window;
-    net_test::ServicesProcess services;
+    test_support::ServicesProcess services;
     const std::string body_file = folder_ + "/answer.json";
-    net_test::WriteFile(body_file, row.body);
+    test_support::WriteFile(body_file, row.body);
     ASSERT_TRUE(services.Start({"--info-status", "200", "--info-body", body_file}));
     net::PackageDownload::Options options = TestOptions();
     options.info_prefix = services.base_url() + kInfoPath + "?";
@@ -407,7 +408,7 @@ TEST_F(PackageDownloadTest, SingleConnectionRefusesErrorsAndStops) {
   };
 
   // An error page is not the package.
-  net_test::WriteFile(target, "left from the segments");
+  test_support::WriteFile(target, "left from the segments");
   {
     net::CurlFileFetcher fetcher;
     EXPECT_FALSE(fetcher.Download(services_.base_url() + "/package/missing.bin", windows_target));
@@ -430,7 +431,7 @@ TEST_F(PackageDownloadTest, SingleConnectionRefusesErrorsAndStops) {
     net::CurlFileFetcher fetcher;
     fetcher.SetCallback(&progress, 7);
     ASSERT_TRUE(fetcher.Download(PackageUrl(), windows_target));
-    EXPECT_EQ(Sha256(net_test::ReadFile(target)), Sha256(package_));
+    EXPECT_EQ(Sha256(test_support::ReadFile(target)), Sha256(package_));
     EXPECT_EQ(progress.user_value, 7);
     EXPECT_EQ(progress.last_total, static_cast<double>(package_.size()));
     EXPECT_EQ(progress.last_received, static_cast<double>(package_.size()));

@@ -10,10 +10,18 @@
 #include "net/break_point_fetch.h"
 #include "net/fetch_threads.h"
 #include "net/fetch_url.h"
-#include "net/services_process.h"
 #include "net/test_break_point.h"
+#include "support/services_process.h"
+#include "support/test_files.h"
 
 namespace net_test {
+
+using test_support::MakeTempFolder;
+using test_support::RandomBytes;
+using test_support::ReadFile;
+using test_support::RemoveFolder;
+using test_support::ServicesProcess;
+using test_support::WriteFile;
 namespace {
 
 using net::CBreakPointFetch;

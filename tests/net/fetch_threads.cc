@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include "base/thread_loops.h"
-#include "net/services_process.h"
 #include "net/test_loops.h"
 #include "platform/path_translation.h"
+#include "support/services_process.h"
+#include "support/test_files.h"
 
 namespace net_test {
+
+using test_support::MakeTempFolder;
+using test_support::RemoveFolder;
+using test_support::WriteFile;
 
 namespace {
 int g_machine_count = 0;

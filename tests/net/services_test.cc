@@ -12,9 +12,16 @@
 #include <json/reader.h>
 
 #include "corvane-services/batch_decoder.h"
-#include "net/services_process.h"
+#include "support/services_process.h"
+#include "support/test_files.h"
 
 namespace net_test {
+
+using test_support::MakeTempFolder;
+using test_support::RandomBytes;
+using test_support::RemoveFolder;
+using test_support::ServicesProcess;
+using test_support::WriteFile;
 namespace {
 
 constexpr size_t kPackageSize = 70000;

@@ -17,11 +17,19 @@
 #include "net/net_log.h"
 #include "net/raw_http_server.h"
 #include "net/recording_delegate.h"
-#include "net/services_process.h"
 #include "platform/file.h"
 #include "platform/text_encoding.h"
+#include "support/services_process.h"
+#include "support/test_files.h"
 
 namespace net_test {
+
+using test_support::MakeTempFolder;
+using test_support::RandomBytes;
+using test_support::ReadFile;
+using test_support::RemoveFolder;
+using test_support::ServicesProcess;
+using test_support::WriteFile;
 namespace {
 
 using net::FetchError;
