@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -84,6 +86,19 @@ std::vector<Json::Value> ServicesProcess::RequestsTo(const std::string& path) co
       found.push_back(line);
   }
   return found;
+}
+
+bool ServicesProcess::WaitForRecords(const std::function<bool(const std::vector<Json::Value>&)>& done,
+                                     int seconds) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done(Records())) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    // The services give no other sign than the line they append; reading a small file again
+    // costs little.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 std::vector<Json::Value> RecordedLines(const std::string& record_file, const std::string& kind) {

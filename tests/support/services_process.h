@@ -4,6 +4,7 @@
 #ifndef TESTS_SUPPORT_SERVICES_PROCESS_H_
 #define TESTS_SUPPORT_SERVICES_PROCESS_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class ServicesProcess {
   std::vector<Json::Value> Records() const;
   // The request lines whose path is `path`.
   std::vector<Json::Value> RequestsTo(const std::string& path) const;
+  // Waits until `done` holds for the record lines, re-reading the file as it grows; false when it
+  // still does not after `seconds`.
+  bool WaitForRecords(const std::function<bool(const std::vector<Json::Value>&)>& done,
+                      int seconds = 120) const;
 
   // $CORVANE_BUILD_DIR/tools/corvane-services/corvane-services.
   static std::string ProgramPath();

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<services::PackageServer> package;
   if (!options.package_path.empty()) {
-    package = std::make_unique<services::PackageServer>(options);
+    package = std::make_unique<services::PackageServer>(options, &recorder);
     if (!package->Open(&error)) {
       std::fprintf(stderr, "corvane-services: %s\n", error.c_str());
       return 1;

@@ -44,7 +44,8 @@ bool ParseRange(const std::string& header, uint64_t* first, uint64_t* last, bool
 
 }  // namespace
 
-PackageServer::PackageServer(const ServicesOptions& options) : options_(options) {}
+PackageServer::PackageServer(const ServicesOptions& options, RequestRecorder* recorder)
+    : options_(options), recorder_(recorder) {}
 
 PackageServer::~PackageServer() {
   if (fd_ >= 0)
@@ -103,6 +104,7 @@ void PackageServer::Handle(const httplib::Request& request, httplib::Response& r
   uint64_t first = 0;
   uint64_t last = 0;
   bool open_ended = true;
+  const std::string range_header = request.has_header("Range") ? request.get_header_value("Range") : "";
   const bool ranged = !options_.ignore_range && request.has_header("Range") &&
                       ParseRange(request.get_header_value("Range"), &first, &last, &open_ended);
   // The HTTP library would cut the body to the asked range by itself; this server decides the
@@ -123,20 +125,38 @@ void PackageServer::Handle(const httplib::Request& request, httplib::Response& r
     }
     if (open_ended || last >= size_)
       last = size_ - 1;
+    // A cache or proxy that mixes up offsets: the bytes and the Content-Range agree with each
+    // other, but not with what was asked.
+    if (options_.wrong_range_start && first < last)
+      ++first;
     offset = first;
     length = last - first + 1;
     response.status = 206;
     response.set_header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
                                              std::to_string(size_));
+  } else if (options_.plain_status != 200) {
+    AnswerPlainStatus(request, response);
+    return;
   } else {
     response.status = 200;
   }
   if (options_.wrong_length && length > 0)
     --length;
-  Stream(response, offset, length, drop);
+  Stream(response, offset, length, drop, range_header);
 }
 
-void PackageServer::Stream(httplib::Response& response, uint64_t offset, uint64_t length, bool drop) {
+void PackageServer::AnswerPlainStatus(const httplib::Request& request, httplib::Response& response) {
+  response.status = options_.plain_status;
+  if (options_.plain_status >= 300 && options_.plain_status < 400)
+    response.set_header("Location", request.path);
+  response.set_content("not the package\n", "text/plain");
+}
+
+void PackageServer::Stream(httplib::Response& response,
+                           uint64_t offset,
+                           uint64_t length,
+                           bool drop,
+                           const std::string& range) {
   const int fd = fd_;
   const int64_t drop_after = drop ? options_.drop_after : -1;
   const int64_t kbps = options_.slow_kbps;
@@ -147,6 +167,19 @@ void PackageServer::Stream(httplib::Response& response, uint64_t offset, uint64_
     response.set_content(std::string(), "application/octet-stream");
     return;
   }
+  RequestRecorder* recorder = recorder_;
+  const std::string path = "/package/" + name_;
+  // The library calls this once the body has ended: sent whole, or cut by a fault or by a client
+  // that went away.
+  auto record_end = [recorder, path, range, length](bool complete) {
+    Json::Value line(Json::objectValue);
+    line["kind"] = "answer_end";
+    line["path"] = path;
+    line["range"] = range.empty() ? Json::Value(Json::nullValue) : Json::Value(range);
+    line["length"] = Json::UInt64(length);
+    line["complete"] = complete;
+    recorder->Write(line);
+  };
   response.set_content_provider(
       static_cast<size_t>(length), "application/octet-stream",
       [fd, offset, drop_after, kbps, started, buffer](size_t sent, size_t remaining,
@@ -167,7 +200,8 @@ void PackageServer::Stream(httplib::Response& response, uint64_t offset, uint64_
         if (n <= 0)
           return false;
         return sink.write(buffer->data(), static_cast<size_t>(n));
-      });
+      },
+      record_end);
 }
 
 }  // namespace services

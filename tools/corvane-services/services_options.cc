@@ -21,8 +21,8 @@ bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t* out) {
 const char* ServicesUsage() {
   return "usage: corvane-services [--port N] [--package FILE] [--package-version TEXT] [--record FILE]\n"
          "         [--cert FILE --key FILE] [--ignore-range] [--drop-after BYTES [--drop-every N]]\n"
-         "         [--wrong-length] [--slow KBPS] [--info-status CODE] [--info-body FILE]\n"
-         "         [--analytics-status CODE]\n";
+         "         [--wrong-length] [--wrong-range-start] [--plain-status CODE] [--slow KBPS]\n"
+         "         [--info-status CODE] [--info-body FILE] [--analytics-status CODE]\n";
 }
 
 bool ParseServicesOptions(const std::vector<std::string>& args,
@@ -80,6 +80,12 @@ bool ParseServicesOptions(const std::vector<std::string>& args,
         return false;
     } else if (name == "--wrong-length") {
       options->wrong_length = true;
+    } else if (name == "--wrong-range-start") {
+      options->wrong_range_start = true;
+    } else if (name == "--plain-status") {
+      if (!number(200, 599, &n))
+        return false;
+      options->plain_status = static_cast<int>(n);
     } else if (name == "--slow") {
       if (!number(1, 1024 * 1024, &options->slow_kbps))
         return false;

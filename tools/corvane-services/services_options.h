@@ -19,11 +19,13 @@ struct ServicesOptions {
   std::string key_path;
 
   // Faults of the package server.
-  bool ignore_range = false;  // answer 200 with the whole file even when Range is asked.
-  int64_t drop_after = -1;    // close the connection after this many body bytes (-1: never).
-  int64_t drop_every = 1;     // ...on every Nth package request only.
-  bool wrong_length = false;  // announce and send one byte less than owed.
-  int64_t slow_kbps = 0;      // pace package bodies to this many KiB per second (0: full speed).
+  bool ignore_range = false;       // answer 200 with the whole file even when Range is asked.
+  int64_t drop_after = -1;         // close the connection after this many body bytes (-1: never).
+  int64_t drop_every = 1;          // ...on every Nth package request only.
+  bool wrong_length = false;       // announce and send one byte less than owed.
+  int64_t slow_kbps = 0;           // pace package bodies to this many KiB per second (0: full speed).
+  bool wrong_range_start = false;  // 206 answers start one byte after the asked offset.
+  int plain_status = 200;          // the status of package requests without Range.
 
   // Faults of the download-information service and the analytics collector.
   int info_status = 200;
