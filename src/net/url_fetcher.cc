@@ -10,10 +10,26 @@
 #include "net/internal/transfer_pool.h"
 #include "net/net_log.h"
 #include "platform/text_encoding.h"
+#include "platform/win32_errors.h"
 
 namespace net {
 
 using internal::HttpTransfer;
+
+namespace {
+
+// Whether a 206 answer carries the bytes asked for: its Content-Range starts at `start` and, when
+// it names the file's total length, that file holds at least `min_total` bytes. A 206 without a
+// Content-Range names no offset and is refused as well.
+bool RangeAnswerMatches(const HttpTransfer& transfer, uint64_t start, uint64_t min_total) {
+  const auto& range = transfer.content_range();
+  if (!range)
+    return false;
+  const bool total_fits = !range->total || static_cast<uint64_t>(*range->total) >= min_total;
+  return static_cast<uint64_t>(range->first) == start && total_fits;
+}
+
+}  // namespace
 
 void URLFetcher::URLFetcherDelegate::OnURLFetchProgress(URLFetcher*, float) {}
 
@@ -258,6 +274,7 @@ bool URLFetcher::FetchRange() {
   transfer.SetReadSize(static_cast<long>(kRangeReadSize));
   internal::TargetFile file;
   uint64_t total = 0;
+  uint64_t received = range_start_;  // Next byte of the range the server sends.
   uint64_t since_report = 0;
   bool accepted = false;
   bool write_failed = false;
@@ -271,6 +288,13 @@ bool URLFetcher::FetchRange() {
       error_kind_ = FetchError::kFetchErrNoLength;
       return false;
     }
+    // The bytes are written at the offset asked for, so they must be the bytes from that offset.
+    // An answer for another range fails like a dropped connection and is tried again.
+    if (!RangeAnswerMatches(transfer, range_start_, range_end_)) {
+      NetLog(__FILE__, __LINE__, false, "range answer does not start at %llu: %s",
+             static_cast<unsigned long long>(range_start_), url_.c_str());
+      return false;
+    }
     // The answer's length counts from range start: the whole file's length for the fraction.
     total = static_cast<uint64_t>(*transfer.content_length()) + range_start_;
     if (!file.OpenExisting(file_path_) || !file.Seek(range_start_)) {
@@ -282,25 +306,34 @@ bool URLFetcher::FetchRange() {
   };
   auto on_body = [&](const char* data, size_t size) {
     // Never past the range end, whatever the server sends.
-    const uint64_t owed = range_end_ - current_position_;
+    const uint64_t owed = range_end_ - received;
     const size_t take = static_cast<size_t>(std::min<uint64_t>(size, owed));
     if (!file.Write(data, take)) {
       write_failed = true;
       return false;
     }
-    current_position_ += take;
+    received += take;
     since_report += take;
     if (since_report >= kRangeProgressStep && total > 0) {
-      ReportProgress(static_cast<float>(static_cast<double>(current_position_ - progress_base_) /
-                                        static_cast<double>(total)));
+      ReportProgress(
+          static_cast<float>(static_cast<double>(received - progress_base_) / static_cast<double>(total)));
       since_report = 0;
     }
-    return current_position_ < range_end_;
+    return received < range_end_;
   };
   HttpTransfer::Outcome outcome = transfer.Perform(url_, on_headers, on_body);
   const bool closed = file.Close();
-  if (!accepted || write_failed || !closed)
+  // The break point is what the file really holds: bytes lost with a failed write (a full disk)
+  // are fetched again by the retry instead of being left as a hole.
+  if (accepted)
+    current_position_ = file.written_end();
+  if (!accepted)
     return false;
+  if (write_failed || !closed) {
+    NetLog(__FILE__, __LINE__, false, "writing the package failed at %llu (error %u)",
+           static_cast<unsigned long long>(current_position_), platform::GetLastError());
+    return false;
+  }
   switch (outcome) {
     case HttpTransfer::Outcome::kStopped:
       return current_position_ >= range_end_;
@@ -346,6 +379,13 @@ bool URLFetcher::FetchRangeTest() {
       return false;
     if (!transfer.content_length()) {
       error_kind_ = FetchError::kFetchErrNoLength;
+      return false;
+    }
+    // The length is taken as the package's: it must be the whole file from its first byte.
+    const auto& range = transfer.content_range();
+    if (!RangeAnswerMatches(transfer, 0, 0) ||
+        (range->total && *range->total != *transfer.content_length())) {
+      NetLog(__FILE__, __LINE__, false, "range test answer is not the whole file: %s", url_.c_str());
       return false;
     }
     content_length_ = *transfer.content_length();

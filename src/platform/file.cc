@@ -174,8 +174,22 @@ bool File::Seek(int64_t offset) {
 }
 
 bool File::SetLength(int64_t length) {
-  if (fd_ < 0 || ftruncate(fd_, length) != 0) {
-    SetLastError(fd_ < 0 ? kErrorInvalidHandle : internal::Win32ErrorFromErrno(errno));
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  // SetEndOfFile claims the clusters of the new length at once, so a full disk fails here and not
+  // at some later write; a sparse extension would defer the failure.
+  const int64_t size = Size();
+  if (size >= 0 && length > size) {
+    const int error = posix_fallocate(fd_, size, length - size);
+    if (error != 0) {
+      SetLastError(internal::Win32ErrorFromErrno(error));
+      return false;
+    }
+  }
+  if (ftruncate(fd_, length) != 0) {
+    SetLastError(internal::Win32ErrorFromErrno(errno));
     return false;
   }
   return true;

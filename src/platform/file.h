@@ -59,6 +59,7 @@ class File {
   // Writes everything; false on failure (kErrorDiskFull when the disk is full).
   [[nodiscard]] bool Write(const void* data, size_t size);
   [[nodiscard]] bool Seek(int64_t offset);
+  // Extending claims the disk space, as on Windows (kErrorDiskFull when it is not there).
   [[nodiscard]] bool SetLength(int64_t length);
   // File size in bytes, or -1.
   int64_t Size() const;

@@ -1,5 +1,8 @@
 // The pure pieces of the download: the information address and answer, the segment layout, the
 // package size text, the size text, and the MD5 the digest check relies on.
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -164,8 +167,9 @@ TEST(Md5Test, KnownDigestsAndPiecewiseUpdates) {
 namespace download_test {
 namespace {
 
-// The package file on the machine: created at its full length (also past 4 GiB, sparse here),
-// refused where it cannot be, checked against its MD5, removed with its folder.
+// The package file on the machine: created at its full length with its space claimed (also past
+// 4 GiB), refused where it cannot be or the disk cannot hold it, checked against its MD5, removed
+// with its folder.
 TEST(PackageFilesTest, PreSizedDigestCheckedAndRemoved) {
   const std::string folder = test_support::MakeTempFolder();
   setenv("CORVANE_MACHINE", (folder + "/machine").c_str(), 1);
@@ -177,12 +181,23 @@ TEST(PackageFilesTest, PreSizedDigestCheckedAndRemoved) {
   const std::string host_dir = platform::WindowsToHostPath(location.package_dir).host_path;
   ASSERT_TRUE(std::filesystem::is_directory(host_dir));
 
+  struct statvfs disk {};
+  ASSERT_EQ(statvfs(host_dir.c_str(), &disk), 0);
+  const uint64_t free_bytes = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
   for (uint64_t size : {uint64_t{0}, uint64_t{10}, (uint64_t{5} << 30) + 3}) {
     SCOPED_TRACE(size);
+    if (size > free_bytes / 2)
+      continue;  // The space is really claimed; a nearly full disk cannot give it.
     ASSERT_TRUE(net::PreallocatePackage(location.package_path, size));
     EXPECT_EQ(std::filesystem::file_size(host_path), size);
+    struct stat st {};
+    ASSERT_EQ(stat(host_path.c_str(), &st), 0);
+    EXPECT_GE(static_cast<uint64_t>(st.st_blocks) * 512, size) << "the space was not claimed";
   }
   EXPECT_FALSE(net::PreallocatePackage(location.package_dir + L"no such folder\\p", 10));
+  // More than the disk holds fails here, at pre-size, and leaves no file behind.
+  EXPECT_FALSE(net::PreallocatePackage(location.package_path, free_bytes + (uint64_t{1} << 30)));
+  EXPECT_FALSE(std::filesystem::exists(host_path));
 
   test_support::WriteFile(host_path, "abc");
   EXPECT_EQ(net::PackageMd5(location.package_path), "900150983cd24fb0d6963f7d28e17f72");

@@ -1,6 +1,7 @@
 #include "download/download_test_window.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -100,11 +101,22 @@ void DownloadThreads::RunOnUi(std::function<void()> work) {
 
 namespace {
 std::mutex g_log_mutex;
+std::condition_variable g_log_changed;
 std::vector<std::string> g_log;
 
 void RecordLine(const char*, int, bool, const std::string& text) {
-  std::lock_guard<std::mutex> lock(g_log_mutex);
-  g_log.push_back(text);
+  {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    g_log.push_back(text);
+  }
+  g_log_changed.notify_all();
+}
+
+int CountLocked(const std::string& text) {
+  int count = 0;
+  for (const std::string& line : g_log)
+    count += line == text ? 1 : 0;
+  return count;
 }
 }  // namespace
 
@@ -124,10 +136,13 @@ std::vector<std::string> LogLines() {
 
 int CountLogLines(const std::string& text) {
   std::lock_guard<std::mutex> lock(g_log_mutex);
-  int count = 0;
-  for (const std::string& line : g_log)
-    count += line == text ? 1 : 0;
-  return count;
+  return CountLocked(text);
+}
+
+bool WaitForLogLines(const std::string& text, int count, int seconds) {
+  std::unique_lock<std::mutex> lock(g_log_mutex);
+  return g_log_changed.wait_for(lock, std::chrono::seconds(seconds),
+                                [&] { return CountLocked(text) >= count; });
 }
 
 std::string Sha256(const std::string& bytes) {

@@ -78,6 +78,8 @@ void InstallLogRecorder();
 void ClearLog();
 std::vector<std::string> LogLines();
 int CountLogLines(const std::string& text);
+// Waits (up to `seconds`) until `text` has been logged `count` times.
+bool WaitForLogLines(const std::string& text, int count, int seconds = 120);
 
 std::string Sha256(const std::string& bytes);
 

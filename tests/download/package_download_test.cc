@@ -2,8 +2,12 @@
 // the range test, four segments resumed from their break points, the single connection after the
 // 21st failure, the digest check, a package that completes under an open prompt, and quitting.
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <future>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +19,10 @@
 #include "net/download/package_download.h"
 #include "platform/path_translation.h"
 #include "platform/text_encoding.h"
+#include "support/file_size_limit.h"
+#include "support/proxy_process.h"
 #include "support/services_process.h"
+#include "support/test_certificates.h"
 #include "support/test_files.h"
 
 namespace download_test {
@@ -33,6 +40,53 @@ std::vector<std::string> RangesOf(const std::vector<Json::Value>& requests) {
   for (const Json::Value& request : requests)
     ranges.push_back(request["range"].isString() ? request["range"].asString() : "");
   return ranges;
+}
+
+// Points libcurl's proxy variables at `proxy` for the object's life; no host is exempt.
+class ScopedProxyEnvironment {
+ public:
+  explicit ScopedProxyEnvironment(const std::string& proxy) {
+    for (const char* name : {"https_proxy", "http_proxy", "no_proxy", "HTTPS_PROXY", "NO_PROXY"}) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+      unsetenv(name);
+    }
+    setenv("https_proxy", proxy.c_str(), 1);
+  }
+  ~ScopedProxyEnvironment() {
+    unsetenv("https_proxy");
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Posts a task with `delay_us` to the UI loop and waits until it has run.
+void WaitForUiTask(int64_t delay_us) {
+  std::promise<void> ran;
+  base::GetThreadLoop(base::kUiThread)
+      ->PostDelayedTask(base::BindLambda([&ran] { ran.set_value(); }), delay_us);
+  ASSERT_EQ(ran.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+}
+
+// How many package answers have ended, and how many of them were cut short.
+struct AnswerEnds {
+  size_t ended = 0;
+  size_t cut = 0;
+};
+AnswerEnds CountAnswerEnds(const std::vector<Json::Value>& records) {
+  AnswerEnds ends;
+  for (const Json::Value& line : records) {
+    if (line["kind"].asString() == "answer_end") {
+      ++ends.ended;
+      ends.cut += line["complete"].asBool() ? 0 : 1;
+    }
+  }
+  return ends;
 }
 
 class PackageDownloadTest : public ::testing::Test {
@@ -234,19 +288,20 @@ TEST_F(PackageDownloadTest, UnansweredQueryIsRetriedUntilTheWindowCloses) {
     auto download = base::MakeRefCounted<net::PackageDownload>(&window, options);
     base::GetThreadLoop(base::kFileThread)
         ->PostTask(base::Bind(&net::PackageDownload::PreparePackage, base::Retained(download.get())));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (CountLogLines("Query Json Failed") < 3 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_GE(CountLogLines("Query Json Failed"), 3);
+    ASSERT_TRUE(WaitForLogLines("Query Json Failed", 3, 60));
     if (!row.unreachable) {
       EXPECT_GE(services.RequestsTo(kInfoPath).size(), 3u);
       EXPECT_EQ(services.RequestsTo(kInfoPath)[0]["query"].asString(),
                 "channel=en&clientVersion=1.0.0.0000&lan=lan_en");
     }
-    window.closing = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // A retry already due may still ask.
-    const int after_close = CountLogLines("Query Json Failed");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Closed on the UI thread: every completion and retry that runs after this sees it.
+    int after_close = 0;
+    threads_.RunOnUi([&] {
+      window.closing = true;
+      after_close = CountLogLines("Query Json Failed");
+    });
+    // A retry already due runs before a task posted after it with twice the delay.
+    WaitForUiTask(2 * options.info_retry_delay_us);
     EXPECT_EQ(CountLogLines("Query Json Failed"), after_close) << "retries went on after the window closed";
     std::lock_guard<std::mutex> lock(window.lock());
     EXPECT_TRUE(window.prompts.empty());
@@ -299,10 +354,7 @@ TEST_F(PackageDownloadTest, CommandLinePackageSkipsTheServiceAndWaitsForAnOpenPr
   app::GetRunSettings().package_size = "10";
   window_.enabled = false;
   Begin(TestOptions());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (CountLogLines("File download successfully") == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(CountLogLines("File download successfully"), 1);
+  ASSERT_TRUE(WaitForLogLines("File download successfully", 1, 60));
   threads_.RunOnUi([] {});  // The finishing step has run on the UI thread.
   {
     std::lock_guard<std::mutex> lock(window_.lock());
@@ -372,10 +424,18 @@ TEST_F(PackageDownloadTest, QuittingCancelsEveryFetchAndRemovesThePackageFolder)
     window_.closing = true;  // The workflow sets it with the quit.
   });
   const std::string dir = HostPath(PackageDir());
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const size_t requests = services_.RequestsTo(PackageRequestPath()).size();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_EQ(services_.RequestsTo(PackageRequestPath()).size(), requests);
+  // Each segment owes 2 MiB at 256 KiB/s: an answer that ends now ends because its transfer was
+  // stopped. Every package answer the server began ends, and none of them complete.
+  const std::string path = PackageRequestPath();
+  ASSERT_TRUE(services_.WaitForRecords([&path](const std::vector<Json::Value>& records) {
+    size_t requests = 0;
+    for (const Json::Value& line : records)
+      requests += line["kind"].asString() == "request" && line["path"].asString() == path ? 1 : 0;
+    return CountAnswerEnds(records).ended == requests;
+  }));
+  const AnswerEnds ends = CountAnswerEnds(services_.Records());
+  EXPECT_EQ(ends.cut, ends.ended) << "a transfer went on to the end after the quit";
+  EXPECT_GE(ends.ended, 5u) << "the range test and the four segments";
   {
     std::lock_guard<std::mutex> lock(window_.lock());
     EXPECT_EQ(window_.finished_steps, 0);
@@ -388,9 +448,10 @@ TEST_F(PackageDownloadTest, QuittingCancelsEveryFetchAndRemovesThePackageFolder)
   EXPECT_FALSE(std::filesystem::exists(dir)) << "the package folder outlived the quit";
 }
 
-// The single connection on its own: what it refuses and how it ends.
-TEST_F(PackageDownloadTest, SingleConnectionRefusesErrorsAndStops) {
-  ASSERT_TRUE(Serve(3 * 1048576, {"--slow", "512"}));
+// The single connection on its own: the whole package, the earlier file's bytes gone, progress
+// with the user value, and a closing installer stops it.
+TEST_F(PackageDownloadTest, SingleConnectionFetchesThePackageAndStops) {
+  ASSERT_TRUE(Serve(3 * 1048576, {"--slow", "2048"}));
   const std::string target = folder_ + "/single.bin";
   const std::wstring windows_target = platform::HostToWindowsPath(target);
 
@@ -401,47 +462,168 @@ TEST_F(PackageDownloadTest, SingleConnectionRefusesErrorsAndStops) {
       if (total > 0)
         last_total = total;
       last_received = received;
+      // The installer closes once the transfer is under way.
+      if (stop_after_first_bytes && received > 0)
+        stop = true;
     }
     int32_t user_value = -1;
     double last_total = 0;
     double last_received = 0;
+    bool stop_after_first_bytes = false;
+    std::atomic<bool> stop{false};
   };
 
-  // An error page is not the package.
   test_support::WriteFile(target, "left from the segments");
-  {
-    net::CurlFileFetcher fetcher;
-    EXPECT_FALSE(fetcher.Download(services_.base_url() + "/package/missing.bin", windows_target));
-  }
-  // A closing installer stops the transfer.
-  {
-    std::atomic<bool> stop{false};
-    net::CurlFileFetcher fetcher;
-    fetcher.SetStopFlag(&stop);
-    std::thread closer([&stop] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      stop = true;
-    });
-    EXPECT_FALSE(fetcher.Download(PackageUrl(), windows_target));
-    closer.join();
-  }
-  // The whole package, the earlier file's bytes gone, progress with the user value.
   {
     Progress progress;
     net::CurlFileFetcher fetcher;
     fetcher.SetCallback(&progress, 7);
-    ASSERT_TRUE(fetcher.Download(PackageUrl(), windows_target));
+    ASSERT_TRUE(fetcher.Download(PackageUrl(), windows_target, package_.size()));
     EXPECT_EQ(Sha256(test_support::ReadFile(target)), Sha256(package_));
     EXPECT_EQ(progress.user_value, 7);
     EXPECT_EQ(progress.last_total, static_cast<double>(package_.size()));
     EXPECT_EQ(progress.last_received, static_cast<double>(package_.size()));
   }
+  {
+    Progress progress;
+    progress.stop_after_first_bytes = true;
+    net::CurlFileFetcher fetcher;
+    fetcher.SetCallback(&progress, 0);
+    fetcher.SetStopFlag(&progress.stop);
+    EXPECT_FALSE(fetcher.Download(PackageUrl(), windows_target, package_.size()));
+    EXPECT_LT(progress.last_received, static_cast<double>(package_.size()));
+  }
 }
 
-TEST_F(PackageDownloadTest, SingleConnectionCutOffFails) {
-  ASSERT_TRUE(Serve(2 * 1048576, {"--drop-after", "100000"}));
+// Only a complete package is saved: an error page, a redirect's body, a body one byte short, a cut
+// transfer and a scheme other than http(s) all fail the fallback.
+TEST_F(PackageDownloadTest, SingleConnectionRefusesAnythingButTheCompletePackage) {
+  const size_t kSize = 2 * 1048576;
+  test_support::WriteFile(folder_ + "/local.bin", std::string(kSize, 'L'));
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::string path;  // Empty: the package; "file:": the local copy through file://.
+  } rows[] = {
+      {"404", {}, "/package/missing.bin"},
+      {"302", {"--plain-status", "302"}, ""},
+      {"one byte short", {"--wrong-length"}, ""},
+      {"cut off", {"--drop-after", "100000"}, ""},
+      {"file scheme", {}, "file:"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ClearLog();
+    test_support::ServicesProcess services;
+    package_ = test_support::RandomBytes(kSize, 5);
+    test_support::WriteFile(folder_ + "/" + kPackageName, package_);
+    std::vector<std::string> args = {"--package", folder_ + "/" + kPackageName};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    ASSERT_TRUE(services.Start(args));
+    std::string url = services.base_url() + (row.path.empty() ? PackageRequestPath() : row.path);
+    if (row.path == "file:")
+      url = "file://" + folder_ + "/local.bin";
+    net::CurlFileFetcher fetcher;
+    EXPECT_FALSE(fetcher.Download(url, platform::HostToWindowsPath(folder_ + "/single.bin"), kSize));
+  }
+}
+
+// A write that fails in the middle of a segment (a full disk; here a file-size limit imposed once
+// the segments run) fails that attempt, and the retry starts at the last byte that reached the
+// file. No digest is known ("-url:" and "-size:" only), so nothing but the break point keeps a hole
+// out of the finished package.
+TEST_F(PackageDownloadTest, FailedWritesResumeAtTheLastByteWritten) {
+  constexpr size_t kSize = 4 * 1048576;
+  ASSERT_TRUE(Serve(kSize, {"--slow", "512"}));
+  app::GetRunSettings().package_url = PackageUrl();
+  app::GetRunSettings().package_size = std::to_string(kSize);
+
+  // The limit falls inside the last segment, past where it has got to at the first display update.
+  const auto layout = net::SegmentLayout(kSize);
+  const uint64_t limit_offset = layout[3].start + 700000;
+  test_support::FileSizeLimit limit;
+  struct LimitingWindow : RecordingWindow {
+    void SetDownloadProgress(float fraction) override {
+      RecordingWindow::SetDownloadProgress(fraction);
+      if (!imposed.exchange(true)) {
+        EXPECT_TRUE(limit->Impose(offset));
+      }
+    }
+    test_support::FileSizeLimit* limit = nullptr;
+    uint64_t offset = 0;
+    std::atomic<bool> imposed{false};
+  } window;
+  window.limit = &limit;
+  window.offset = limit_offset;
+
+  net::PackageDownload::Options options = TestOptions();
+  // The first failure lifts the limit before its retry is even scheduled.
+  options.segment_retry_delay_us = [&limit] {
+    limit.Lift();
+    return int64_t{1000};
+  };
+  auto download = base::MakeRefCounted<net::PackageDownload>(&window, options);
+  base::GetThreadLoop(base::kFileThread)
+      ->PostTask(base::Bind(&net::PackageDownload::PreparePackage, base::Retained(download.get())));
+  threads_.RunOnUi([&] { download->StartDownload(); });
+  ASSERT_TRUE(window.WaitForEnd());
+  limit.Lift();
+  {
+    std::lock_guard<std::mutex> lock(window.lock());
+    ASSERT_EQ(window.finished_steps, 1) << "the run failed instead of resuming";
+  }
+  EXPECT_GE(CountLogLines("HTTP download failed"), 1) << "no write failed: the limit came too late";
+  EXPECT_EQ(CountLogLines("download failed,try another!"), 0);
+  EXPECT_EQ(Sha256(test_support::ReadFile(HostPath(PackagePath()))), Sha256(package_));
+  // The last segment asked again from a break point at or before the limit.
+  bool resumed_before_limit = false;
+  for (const std::string& range : RangesOf(services_.RequestsTo(PackageRequestPath()))) {
+    const uint64_t offset = std::stoull(range.substr(6));
+    resumed_before_limit |= offset > layout[3].start && offset <= limit_offset;
+  }
+  EXPECT_TRUE(resumed_before_limit);
+  threads_.RunOnUi([&] { download->Shutdown(); });
+}
+
+// Behind a real HTTPS proxy the proxy's answer to CONNECT is never taken for the server's: the
+// range test, the four segments and the single connection all reach the package server through
+// the tunnel, with the server's certificate verified against the machine's CA file.
+TEST_F(PackageDownloadTest, HttpsProxyCarriesTheWholeDownload) {
+  if (!test_support::ProxyProcess::Available())
+    GTEST_SKIP() << "tinyproxy is not installed";
+  const std::string host = "download.corvane.test";
+  ASSERT_TRUE(test_support::MakeCertificates(folder_, host));
+  constexpr size_t kSize = 1048576 + 7;
+  ASSERT_TRUE(Serve(kSize, {"--cert", folder_ + "/server.pem", "--key", folder_ + "/server.key"}));
+  test_support::ProxyProcess proxy;
+  ASSERT_TRUE(proxy.Start());
+  test_support::WriteFile(threads_.machine_root() + "/machine.ini",
+                          "[network]\nmap.1 = " + host + ":443 -> 127.0.0.1:" +
+                              std::to_string(services_.port()) + "\nca_file = " + folder_ + "/ca.pem\n");
+  ScopedProxyEnvironment environment(proxy.url());
+  const std::string url = "https://" + host + PackageRequestPath();
+  app::GetRunSettings().package_url = url;
+  app::GetRunSettings().package_size = std::to_string(kSize);
+  Begin(TestOptions());
+  ExpectExactPackage();
+  EXPECT_EQ(CountLogLines("HTTP download failed"), 0);
+  const std::vector<std::string> ranges = RangesOf(services_.RequestsTo(PackageRequestPath()));
+  EXPECT_EQ(ranges.size(), 5u) << "the range test and four segments, each answered once";
+  const std::string connected = "Established connection to host";
+  auto tunnels = [&proxy, &connected] {
+    const std::string log = proxy.Log();
+    size_t count = 0;
+    for (size_t at = log.find(connected); at != std::string::npos; at = log.find(connected, at + 1))
+      ++count;
+    return count;
+  };
+  EXPECT_EQ(tunnels(), 5u);
+
+  const std::string target = folder_ + "/single.bin";
   net::CurlFileFetcher fetcher;
-  EXPECT_FALSE(fetcher.Download(PackageUrl(), platform::HostToWindowsPath(folder_ + "/cut.bin")));
+  ASSERT_TRUE(fetcher.Download(url, platform::HostToWindowsPath(target), kSize));
+  EXPECT_EQ(Sha256(test_support::ReadFile(target)), Sha256(package_));
+  EXPECT_EQ(tunnels(), 6u);
 }
 
 }  // namespace

@@ -19,11 +19,14 @@
 #include "net/recording_delegate.h"
 #include "platform/file.h"
 #include "platform/text_encoding.h"
+#include "support/file_size_limit.h"
 #include "support/services_process.h"
+#include "support/test_certificates.h"
 #include "support/test_files.h"
 
 namespace net_test {
 
+using test_support::MakeCertificates;
 using test_support::MakeTempFolder;
 using test_support::RandomBytes;
 using test_support::ReadFile;
@@ -156,17 +159,33 @@ TEST_F(URLFetcherTest, RangeHeaderIsSentExactlyAndAnswersAreJudged) {
     FetchError error;
     std::string written;  // Expected bytes at start.
   } rows[] = {
-      {"206 with length", 100, "HTTP/1.1 206 Partial Content\r\nContent-Length: 3\r\n\r\nxyz", true,
-       FetchError::kFetchErrNone, "xyz"},
-      {"offset past 4 GiB", kBeyond4GiB, "HTTP/1.1 206 Partial Content\r\nContent-Length: 3\r\n\r\nxyz", true,
-       FetchError::kFetchErrNone, "xyz"},
+      {"206 with length", 100,
+       "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 100-102/108\r\n"
+       "Content-Length: 3\r\n\r\nxyz",
+       true, FetchError::kFetchErrNone, "xyz"},
+      {"offset past 4 GiB", kBeyond4GiB,
+       "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 4294967301-"
+       "4294967303/*\r\nContent-Length: 3\r\n\r\nxyz",
+       true, FetchError::kFetchErrNone, "xyz"},
       {"server sends more than owed", 100,
-       "HTTP/1.1 206 Partial Content\r\nContent-Length: 10\r\n\r\n0123456789", true,
-       FetchError::kFetchErrNone, "012"},
+       "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 100-109/"
+       "110\r\nContent-Length: 10\r\n\r\n0123456789",
+       true, FetchError::kFetchErrNone, "012"},
       {"206 without length", 100, "HTTP/1.1 206 Partial Content\r\nConnection: close\r\n\r\nxyz", false,
        FetchError::kFetchErrNoLength, ""},
       {"200 instead of 206", 100, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nxyz", false,
        FetchError::kFetchErrNoRange, ""},
+      // Bytes of another offset are never written where the asked-for ones belong.
+      {"206 for another start", 100,
+       "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-2/108\r\n"
+       "Content-Length: 3\r\n\r\nabc",
+       false, FetchError::kFetchErrNone, ""},
+      {"206 naming no range", 100, "HTTP/1.1 206 Partial Content\r\nContent-Length: 3\r\n\r\nabc", false,
+       FetchError::kFetchErrNone, ""},
+      {"206 of a file shorter than the range", 100,
+       "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes "
+       "100-101/102\r\nContent-Length: 2\r\n\r\nab",
+       false, FetchError::kFetchErrNone, ""},
   };
   size_t count = 0;
   for (const Row& row : rows) {
@@ -242,6 +261,7 @@ TEST_F(URLFetcherTest, RangeTestNeeds206WithLength) {
   } rows[] = {
       {"serves ranges", {}, true, static_cast<int64_t>(kPackageSize)},
       {"ignores Range", {"--ignore-range"}, false, 0},
+      {"answers another range", {"--wrong-range-start"}, false, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -278,6 +298,55 @@ TEST_F(URLFetcherTest, RangeCutShortKeepsTheBytesAlreadyWritten) {
   std::string file = ReadFile(target_);
   EXPECT_TRUE(file.compare(start, 300000, package_, start, 300000) == 0);
   EXPECT_EQ(file.substr(start + 300000), std::string(kPackageSize - start - 300000, kFiller));
+}
+
+// A write that fails (a full disk; here the process's file-size limit) fails the fetch, and the
+// break point is the last byte that reached the file, in the middle of the range and at the final
+// flush alike: the retry from it leaves no hole.
+TEST_F(URLFetcherTest, FailedWriteLeavesTheBreakPointAtTheLastByteWritten) {
+  ASSERT_TRUE(StartServices());
+  struct Row {
+    const char* name;
+    uint64_t end;
+    uint64_t limit;
+  } rows[] = {
+      {"in the middle of the range", kPackageSize, 300000},
+      {"at the final flush", 200000, 150000},
+  };
+  size_t count = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteFile(target_, std::string(kPackageSize, kFiller));
+    test_support::FileSizeLimit limit;
+    ASSERT_TRUE(limit.Impose(row.limit));
+    scoped_refptr<URLFetcher> fetcher = Start(FetchParams(PackageUrl(), Target(), 0, row.end));
+    ASSERT_TRUE(delegate_.WaitForCompletions(++count));
+    limit.Lift();
+    const Completion failed = delegate_.last();
+    EXPECT_FALSE(failed.succeeded);
+    EXPECT_EQ(failed.error_kind, FetchError::kFetchErrNone);
+    ASSERT_LE(failed.current_position, row.limit);
+    const std::string partial = ReadFile(target_);
+    EXPECT_TRUE(partial.compare(0, failed.current_position, package_, 0, failed.current_position) == 0)
+        << "the bytes before the break point are in the file";
+
+    fetcher = Start(FetchParams(PackageUrl(), Target(), failed.current_position, row.end));
+    ASSERT_TRUE(delegate_.WaitForCompletions(++count));
+    EXPECT_TRUE(delegate_.last().succeeded);
+    const std::string file = ReadFile(target_);
+    EXPECT_TRUE(file.compare(0, row.end, package_, 0, row.end) == 0) << "a hole was left";
+  }
+}
+
+// A 206 for another offset than the one asked for (the bytes and their Content-Range agree with
+// each other) fails like a dropped connection: nothing is written, ranges stay supported.
+TEST_F(URLFetcherTest, RangeAnswerForAnotherOffsetWritesNothing) {
+  ASSERT_TRUE(StartServices({"--wrong-range-start"}));
+  Completion c = Fetch(FetchParams(PackageUrl(), Target(), 1000, 700000), 1000);
+  EXPECT_FALSE(c.succeeded);
+  EXPECT_EQ(c.error_kind, FetchError::kFetchErrNone);
+  EXPECT_TRUE(c.range_supported);
+  EXPECT_EQ(ReadFile(target_), std::string(kPackageSize, kFiller));
 }
 
 // The engine's log lines, as the application's log receives them.
@@ -406,30 +475,6 @@ TEST_F(URLFetcherTest, PostGoesToPort80OfTheServerThroughTheMachineRoutes) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0]["method"].asString(), "POST");
   EXPECT_EQ(requests[0]["headers"]["Host"].asString(), "upload.corvane.test");
-}
-
-// Makes a throw-away CA and a server certificate for `host` signed by it, with the openssl tool.
-bool MakeCertificates(const std::string& folder, const std::string& host) {
-  const std::string quiet = " >/dev/null 2>&1";
-  const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-  std::vector<std::string> commands = {
-      "openssl req -x509" + ec + " -keyout " + folder + "/ca.key -out " + folder +
-          "/ca.pem -days 2 -subj '/CN=Corvane Test CA'",
-      "openssl req -x509" + ec + " -keyout " + folder + "/other.key -out " + folder +
-          "/other.pem -days 2 -subj '/CN=Other Test CA'",
-      "openssl req" + ec + " -keyout " + folder + "/server.key -out " + folder +
-          "/server.csr -subj '/CN=" + host + "'",
-      "printf 'subjectAltName=DNS:" + host + "' > " + folder + "/ext.cnf",
-      "openssl x509 -req -in " + folder + "/server.csr -CA " + folder + "/ca.pem -CAkey " + folder +
-          "/ca.key -CAcreateserial -out " + folder + "/server.pem -days 2 -extfile " + folder + "/ext.cnf",
-  };
-  for (const std::string& command : commands) {
-    if (std::system((command + quiet).c_str()) != 0) {
-      ADD_FAILURE() << "failed: " << command;
-      return false;
-    }
-  }
-  return true;
 }
 
 TEST_F(URLFetcherTest, TlsIsVerifiedAgainstTheMachineCaFile) {

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include "net/internal/machine_network.h"
+#include "net/net_log.h"
 #include "platform/file_system.h"
 
 namespace net {
@@ -19,7 +20,10 @@ size_t CurlFileFetcher::WriteFunction(char* data, size_t size, size_t count, voi
   if (!self->active_ || !self->file_.IsValid())
     return 0;  // libcurl ends the transfer with a write error.
   const size_t length = size * count;
-  return self->file_.Write(data, length) ? length : 0;
+  if (!self->file_.Write(data, length))
+    return 0;
+  self->written_ += length;
+  return length;
 }
 
 int CurlFileFetcher::ProgressFunction(void* fetcher, int64_t total, int64_t received, int64_t, int64_t) {
@@ -33,7 +37,9 @@ int CurlFileFetcher::ProgressFunction(void* fetcher, int64_t total, int64_t rece
   return 0;
 }
 
-bool CurlFileFetcher::Download(const std::string& url, const std::wstring& file_path) {
+bool CurlFileFetcher::Download(const std::string& url,
+                               const std::wstring& file_path,
+                               uint64_t expected_size) {
   CURL* curl = curl_easy_init();
   if (!curl)
     return false;
@@ -57,7 +63,9 @@ bool CurlFileFetcher::Download(const std::string& url, const std::wstring& file_
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  // An error page is not the package.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // An error page is not the package: it ends the transfer before its body is written.
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   // A stalled server must not keep the "file_thread" (and so the installer's exit) waiting.
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
@@ -66,16 +74,28 @@ bool CurlFileFetcher::Download(const std::string& url, const std::wstring& file_
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   internal::ApplyMachineNetwork(curl, &connect_to);
 
+  written_ = 0;
   active_ = true;
   const CURLcode result = curl_easy_perform(curl);
   active_ = false;
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (result != CURLE_OK)
     std::fprintf(stderr, "%s\n", curl_easy_strerror(result));
 
   curl_easy_cleanup(curl);
   curl_slist_free_all(connect_to);
   const bool closed = file_.Close();
-  return result == CURLE_OK && closed;
+  if (result != CURLE_OK || !closed)
+    return false;
+  // A redirect or another success status carries some other body, and a body of another length is
+  // not the package that was announced; neither may be handed on as complete.
+  if (status != 200 || written_ != expected_size) {
+    NetLog(__FILE__, __LINE__, false, "single connection refused: status %ld, %llu bytes of %llu", status,
+           static_cast<unsigned long long>(written_), static_cast<unsigned long long>(expected_size));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace net

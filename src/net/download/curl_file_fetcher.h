@@ -4,10 +4,11 @@
 //   net::CurlFileFetcher fetcher;
 //   fetcher.SetCallback(window, 0);
 //   fetcher.SetStopFlag(&closing);
-//   bool ok = fetcher.Download(package_url, package_path);
+//   bool ok = fetcher.Download(package_url, package_path, package_size);
 //
-// Unlike a bare transfer it refuses what is not the package: an HTTP error status (400 and above)
-// fails the transfer instead of being saved; a transfer that moves fewer than kLowSpeedLimit bytes
+// Unlike a bare transfer it saves only the complete package: any status but 200 (an error page, a
+// redirect's body) fails the transfer, and so does a body whose length is not the package size;
+// only http and https are spoken; a transfer that moves fewer than kLowSpeedLimit bytes
 // a second for kLowSpeedSeconds ends; a set stop flag (the installer is closing) ends it at the
 // next progress report. Peers and host names are verified against the machine's CA file.
 //
@@ -43,15 +44,16 @@ class CurlFileFetcher {
   void SetLowSpeedTimeForTesting(long seconds) { low_speed_seconds_ = seconds; }
 
   // Deletes `file_path` (a Windows path) if it exists, creates it anew and fetches `url` into it.
-  // True exactly when the whole answer arrived with a status below 400 and was written. The
-  // libcurl error text goes to standard error.
-  [[nodiscard]] bool Download(const std::string& url, const std::wstring& file_path);
+  // True exactly when a 200 answer of `expected_size` bytes arrived and was written. The libcurl
+  // error text goes to standard error; a wrong status or length is logged.
+  [[nodiscard]] bool Download(const std::string& url, const std::wstring& file_path, uint64_t expected_size);
 
  private:
   static size_t WriteFunction(char* data, size_t size, size_t count, void* fetcher);
   static int ProgressFunction(void* fetcher, int64_t total, int64_t received, int64_t, int64_t);
 
   platform::File file_;
+  uint64_t written_ = 0;
   bool active_ = false;
   int32_t user_value_ = 0;
   CLibcurlCallback* callback_ = nullptr;     // Not owned.

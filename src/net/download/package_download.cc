@@ -296,16 +296,16 @@ void PackageDownload::SwitchToSingleConnection() {
   }
   const app::RunSettings& settings = app::GetRunSettings();
   PostToThread(base::kFileThread, base::Bind(&PackageDownload::DownloadSingleConnection, base::Retained(this),
-                                             settings.package_url, settings.package_path));
+                                             settings.package_url, settings.package_path, package_size_));
 }
 
-void PackageDownload::DownloadSingleConnection(std::string url, std::wstring path) {
+void PackageDownload::DownloadSingleConnection(std::string url, std::wstring path, uint64_t size) {
   CurlFileFetcher fetcher;
   fetcher.SetCallback(this, 0);
   fetcher.SetStopFlag(&stop_single_);
   if (options_.single_low_speed_seconds > 0)
     fetcher.SetLowSpeedTimeForTesting(options_.single_low_speed_seconds);
-  const bool ok = fetcher.Download(url, path);
+  const bool ok = fetcher.Download(url, path, size);
   if (ok)
     NetLog(__FILE__, __LINE__, false, "Other type file download successfully");
   PostToThread(base::kUiThread,

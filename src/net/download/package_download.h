@@ -114,7 +114,7 @@ class PackageDownload : public base::RefCountedThreadSafe<PackageDownload>,
   void StartSegments(bool ok);
   void RetrySegment(int index, uint64_t start, uint64_t end, uint64_t base);
   void SwitchToSingleConnection();
-  void DownloadSingleConnection(std::string url, std::wstring path);
+  void DownloadSingleConnection(std::string url, std::wstring path, uint64_t size);
   void OnSingleConnectionProgress(float fraction);
   void OnSingleConnectionDone(bool ok);
   void FinishDownload();

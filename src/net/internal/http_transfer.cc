@@ -35,6 +35,40 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
+std::optional<int64_t> ParseDecimal(const std::string& text) {
+  int64_t value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || value < 0)
+    return std::nullopt;
+  return value;
+}
+
+// "bytes first-last/total" or "bytes first-last/*"; anything else (an unsatisfied range "*/total",
+// a malformed value) is no range at all.
+std::optional<HttpTransfer::ContentRange> ParseContentRange(const std::string& value) {
+  if (!StartsWithIgnoringCase(value, "bytes "))
+    return std::nullopt;
+  const std::string spec = Trim(value.substr(6));
+  const size_t dash = spec.find('-');
+  const size_t slash = spec.find('/');
+  if (dash == std::string::npos || slash == std::string::npos || dash > slash)
+    return std::nullopt;
+  HttpTransfer::ContentRange range;
+  const auto first = ParseDecimal(spec.substr(0, dash));
+  const auto last = ParseDecimal(spec.substr(dash + 1, slash - dash - 1));
+  if (!first || !last || *last < *first)
+    return std::nullopt;
+  range.first = *first;
+  range.last = *last;
+  const std::string total = spec.substr(slash + 1);
+  if (total != "*") {
+    range.total = ParseDecimal(total);
+    if (!range.total || *range.total <= range.last)
+      return std::nullopt;
+  }
+  return range;
+}
+
 void GlobalInitOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -75,6 +109,7 @@ HttpTransfer::Outcome HttpTransfer::PerformOnce(const std::string& url) {
   GlobalInitOnce();
   status_text_.clear();
   content_length_.reset();
+  content_range_.reset();
   has_location_ = false;
   headers_done_ = false;
   stopped_ = false;
@@ -108,6 +143,13 @@ HttpTransfer::Outcome HttpTransfer::PerformOnce(const std::string& url) {
   }
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  // The package and the information answer come over the web only: an address or a redirect to
+  // file:, ftp: or any other scheme libcurl knows is refused before anything is read.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Behind an HTTPS proxy the proxy's "200 Connection established" would otherwise reach the
+  // header callback as if the server had answered, and a range request would be judged by it.
+  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, post_ ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -156,16 +198,13 @@ void HttpTransfer::OnHeaderLine(const std::string& line) {
     std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
     status_text_ = Trim(rest.substr(0, rest.find(' ')));
     content_length_.reset();
+    content_range_.reset();
     has_location_ = false;
     headers_done_ = false;
   } else if (StartsWithIgnoringCase(line, "Content-Length:")) {
-    std::string value = Trim(line.substr(15));
-    int64_t length = 0;
-    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (ec == std::errc() && ptr == value.data() + value.size() && length >= 0 && !value.empty())
-      content_length_ = length;
-    else
-      content_length_.reset();
+    content_length_ = ParseDecimal(Trim(line.substr(15)));
+  } else if (StartsWithIgnoringCase(line, "Content-Range:")) {
+    content_range_ = ParseContentRange(Trim(line.substr(14)));
   } else if (StartsWithIgnoringCase(line, "Location:")) {
     has_location_ = true;
   }

@@ -1,7 +1,8 @@
 // One blocking HTTP exchange on a libcurl easy handle, with the engine's fixed settings: the user
 // agent, the proxy from the environment, a 20 s connect time-out with 2 connect retries, a stall
 // limit of 40 s for sending and receiving, TLS verified against the machine's CA file, and the
-// machine's host-name routing. The caller sees the final answer's status (as text) and
+// machine's host-name routing, and only http and https (redirects included). A proxy's answer to
+// CONNECT never counts as the server's answer. The caller sees the final answer's status (as text) and
 // Content-Length when the headers are in, then the body in pieces, and may stop the exchange at
 // either point. The cancel flag is polled between pieces and at least once a second while the
 // connection is idle.
@@ -29,6 +30,13 @@ class HttpTransfer {
     kStopped,    // a handler returned false: the caller has what it wanted (or refused the answer).
     kCancelled,  // the cancel flag was seen.
     kFailed,     // no connection, a network error, a time-out, a body cut short.
+  };
+
+  // An answer's "Content-Range: bytes first-last/total" ("*" for an unknown total).
+  struct ContentRange {
+    int64_t first = 0;
+    int64_t last = 0;
+    std::optional<int64_t> total;
   };
 
   // Called once the final answer's headers are in; false stops the exchange (kStopped).
@@ -63,6 +71,8 @@ class HttpTransfer {
   const std::string& status_text() const { return status_text_; }
   // The final answer's Content-Length when present and numeric.
   std::optional<int64_t> content_length() const { return content_length_; }
+  // The final answer's Content-Range when present and well formed.
+  const std::optional<ContentRange>& content_range() const { return content_range_; }
   // libcurl's text for the last failure.
   const std::string& error_text() const { return error_text_; }
   // libcurl's code for the last failure (CURLE_OK when none).
@@ -88,6 +98,7 @@ class HttpTransfer {
   const BodyHandler* on_body_ = nullptr;
   std::string status_text_;
   std::optional<int64_t> content_length_;
+  std::optional<ContentRange> content_range_;
   bool has_location_ = false;
   bool headers_done_ = false;
   bool stopped_ = false;

@@ -23,7 +23,10 @@ bool TargetFile::Resize(uint64_t length) {
 }
 
 bool TargetFile::Seek(uint64_t offset) {
-  return Flush() && file_.Seek(static_cast<int64_t>(offset));
+  if (!Flush() || !file_.Seek(static_cast<int64_t>(offset)))
+    return false;
+  written_end_ = offset;
+  return true;
 }
 
 bool TargetFile::Write(const char* data, size_t length) {
@@ -33,10 +36,8 @@ bool TargetFile::Write(const char* data, size_t length) {
     buffer_.reserve(kWriteBufferSize);
   if (buffer_.size() + length > kWriteBufferSize && !Flush())
     return false;
-  if (length >= kWriteBufferSize) {
-    failed_ = !file_.Write(data, length);
-    return !failed_;
-  }
+  if (length >= kWriteBufferSize)
+    return WriteThrough(data, length);
   buffer_.insert(buffer_.end(), data, data + length);
   return true;
 }
@@ -44,10 +45,19 @@ bool TargetFile::Write(const char* data, size_t length) {
 bool TargetFile::Flush() {
   if (buffer_.empty())
     return !failed_;
-  if (!file_.Write(buffer_.data(), buffer_.size()))
-    failed_ = true;
+  // The buffer is dropped either way: after a failure nothing more is written through this file.
+  WriteThrough(buffer_.data(), buffer_.size());
   buffer_.clear();
   return !failed_;
+}
+
+bool TargetFile::WriteThrough(const char* data, size_t length) {
+  if (!file_.Write(data, length)) {
+    failed_ = true;
+    return false;
+  }
+  written_end_ += length;
+  return true;
 }
 
 bool TargetFile::Close() {

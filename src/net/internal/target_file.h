@@ -1,7 +1,9 @@
 // The file a fetch writes into, named by its Windows path and opened through the machine's file
 // service, so its sharing rules hold: a segment opens the package sharing writes (the other
 // segments write the same file), a whole-file fetch creates its file without sharing. Writes are
-// gathered into a buffer; Close() reports whether everything reached the file.
+// gathered into a buffer; Close() reports whether everything reached the file, and
+// written_end() tells how far the file really holds what was written: a segment resumes there,
+// never after bytes that were lost with a failed write.
 //
 // Thread: the transfer thread that runs the fetch.
 #ifndef NET_INTERNAL_TARGET_FILE_H_
@@ -36,11 +38,16 @@ class TargetFile {
   [[nodiscard]] bool Write(const char* data, size_t length);
   // Writes out the buffer and closes; false when some bytes could not be written.
   bool Close();
+  // The offset up to which every byte written since the last Seek has reached the file. After a
+  // failed write it stays at the end of the last complete write.
+  uint64_t written_end() const { return written_end_; }
 
  private:
   bool Flush();
+  bool WriteThrough(const char* data, size_t length);
 
   platform::File file_;
+  uint64_t written_end_ = 0;
   std::vector<char> buffer_;
   bool failed_ = false;
 };
