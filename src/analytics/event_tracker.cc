@@ -88,8 +88,7 @@ bool EventTracker::Track(const std::string& event, const PropertiesNode& propert
   std::string record;
   if (!BuildRecord(event, properties, &record))
     return false;
-  consumer_->Add(std::move(record));
-  return true;
+  return consumer_->Add(std::move(record));
 }
 
 }  // namespace event_track

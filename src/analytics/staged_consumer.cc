@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <utility>
+
+#include <json/reader.h>
 
 #include "analytics/diagnostics.h"
 #include "analytics/internal/wire_encoding.h"
@@ -14,6 +17,16 @@ namespace {
 
 bool LooksLikeRecord(const std::string& line) {
   return line.size() >= 2 && line.front() == '{' && line.back() == '}';
+}
+
+// A staged line that is not a JSON object (a torn write, an edited file) would make the collector
+// refuse every batch it travels in, and the batch would come back to the queue for ever.
+bool IsJsonObject(const std::string& line) {
+  Json::CharReaderBuilder builder;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value value;
+  return reader->parse(line.data(), line.data() + line.size(), &value, nullptr) && value.isObject();
 }
 
 }  // namespace
@@ -35,8 +48,13 @@ void StagedConsumer::SetVerbose(bool verbose) {
   verbose_ = verbose;
 }
 
-void StagedConsumer::Add(std::string record) {
+bool StagedConsumer::Add(std::string record) {
   std::lock_guard<std::mutex> records(records_lock_);
+  // The queue has been written to the staging file: a record added now would be lost with it.
+  if (saved_) {
+    WriteDiagnostic("EventTrack SDK is shut down, record refused: " + record);
+    return false;
+  }
   if (verbose_)
     WriteDiagnostic("add record:" + record);
   queue_.push_back(std::move(record));
@@ -45,6 +63,7 @@ void StagedConsumer::Add(std::string record) {
       WriteDiagnostic("record is full, delete record");
     queue_.pop_front();
   }
+  return true;
 }
 
 bool StagedConsumer::Flush() {
@@ -107,6 +126,10 @@ void StagedConsumer::LoadStagingFileIfNeeded() {
       line.pop_back();
     if (!LooksLikeRecord(line))
       continue;
+    if (!IsJsonObject(line)) {
+      WriteDiagnostic("EventTrack SDK dropped a staged record that is not valid JSON: " + line);
+      continue;
+    }
     staged.push_back(std::move(line));
     // More records than room: the oldest ones (first in the file) are the ones to give up.
     if (staged.size() > room)
@@ -124,6 +147,7 @@ void StagedConsumer::SaveToStagingFile() {
   std::lock_guard<std::mutex> send(send_lock_);
   std::lock_guard<std::mutex> records(records_lock_);
   LoadStagingFileIfNeeded();
+  saved_ = true;
   if (staging_file_.empty()) {
     if (!queue_.empty())
       WriteDiagnostic("EventTrack SDK has no staging file: " + std::to_string(queue_.size()) +

@@ -4,7 +4,8 @@
 //
 // The queue is bounded: when a new record would make it longer than `max_records`, the oldest
 // record is dropped. The staging file holds one record per line; on reading, only lines that begin
-// with "{" and end with "}" are taken (a line end of "\r\n" is accepted too). It is read once,
+// with "{" and end with "}" are taken (a line end of "\r\n" is accepted too), and of those only
+// the ones that are JSON objects; any other is dropped with a diagnostic. It is read once,
 // before the first flush or the shutdown, and truncated after reading so that a record is never
 // delivered twice by two runs.
 //
@@ -40,8 +41,9 @@ class StagedConsumer {
   // Writes "add record:", "flush record : " and "record is full, delete record" diagnostics.
   void SetVerbose(bool verbose);
 
-  // Queues one serialized record, dropping the oldest when the queue is full.
-  void Add(std::string record);
+  // Queues one serialized record, dropping the oldest when the queue is full. False (with a
+  // diagnostic) once SaveToStagingFile has run: the record could no longer be saved or sent.
+  bool Add(std::string record);
 
   // Delivers every queued record (staged ones first) in batches of at most 30. Stops at the first
   // batch the service does not take with 200 and puts that batch back in front of the queue (its
@@ -50,7 +52,8 @@ class StagedConsumer {
   [[nodiscard]] bool Flush();
 
   // Waits for a running flush, then writes every queued record (staged ones included) to the
-  // staging file, replacing its content, and empties the queue. Nothing is sent.
+  // staging file, replacing its content, and empties the queue. Nothing is sent, and the consumer
+  // takes no more records.
   void SaveToStagingFile();
 
   // A copy of the queue, oldest first.
@@ -70,6 +73,7 @@ class StagedConsumer {
   mutable std::mutex records_lock_;
   std::deque<std::string> queue_;  // guarded by records_lock_
   bool staging_loaded_ = false;    // guarded by records_lock_
+  bool saved_ = false;             // guarded by records_lock_; set by SaveToStagingFile
   bool verbose_ = false;           // guarded by records_lock_
 
   std::mutex send_lock_;

@@ -2,9 +2,11 @@
 // tracked; records survive a collector that is down or failing, within a run and across runs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analytics/diagnostic_recorder.h"
@@ -281,9 +283,11 @@ TEST_F(ProcessTrackerTest, UnsentRecordsWaitInTheStagingFileForTheNextRun) {
     EXPECT_EQ(record["properties"]["n"].asInt(), i);
     EXPECT_EQ(record["properties"]["product"].asString(), "Corvane");
   }
-  // Damage the file the way an interrupted or foreign writer might.
-  test::WriteFile(staging_file_,
-                  "not a record\n" + staged[0] + "\n{\"cut\":\n" + staged[1] + "\n" + staged[2] + "\r\n");
+  // Damage the file the way an interrupted or foreign writer might; a torn line that still looks
+  // like a record must not make the collector refuse every batch it travels in.
+  test::WriteFile(staging_file_, "not a record\n" + staged[0] + "\n{\"cut\":\n{\"event\":\"torn}\n" +
+                                     staged[1] + "\n" + staged[2] + "\r\n");
+  DiagnosticRecorder diagnostics;
 
   // Run 2: a healthy collector; the new client sends the staged records before anything else.
   std::filesystem::remove(record_file_);
@@ -294,6 +298,9 @@ TEST_F(ProcessTrackerTest, UnsentRecordsWaitInTheStagingFileForTheNextRun) {
   p.SetInt64("n", 3);
   ASSERT_TRUE(Track("corvane_downloader", p));
   EXPECT_TRUE(Flush());
+  EXPECT_EQ(diagnostics.lines(),
+            std::vector<std::string>{
+                "EventTrack SDK dropped a staged record that is not valid JSON: {\"event\":\"torn}"});
   const auto delivered = AnalyticsLines();
   ASSERT_EQ(delivered.size(), 4u);
   for (int i = 0; i < 4; ++i) {
@@ -302,6 +309,32 @@ TEST_F(ProcessTrackerTest, UnsentRecordsWaitInTheStagingFileForTheNextRun) {
   }
   ShutdownEventTracker();
   EXPECT_EQ(test::ReadFile(staging_file_), "") << "nothing left to stage";
+}
+
+// Events reported from several threads while the client shuts down: each one is either in the
+// staging file or refused with false, never reported queued and then lost.
+TEST_F(ProcessTrackerTest, TrackRacingTheShutdownIsSavedOrRefused) {
+  ASSERT_TRUE(InitEventTracker(StagingPath(), test::UnreachableUrl(), "machine-1", LoginId::kNo, 100000));
+  constexpr int kThreads = 4;
+  constexpr int kEach = 5000;
+  std::atomic<int> accepted{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&accepted] {
+      for (int i = 0; i < kEach; ++i) {
+        if (Track("corvane_downloader", PropertiesNode()))
+          ++accepted;
+      }
+    });
+  }
+  // Shut down while the threads are still reporting.
+  while (accepted.load() < kThreads)
+    std::this_thread::yield();
+  ShutdownEventTracker();
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_LT(accepted.load(), kThreads * kEach) << "the shutdown came after every event";
+  EXPECT_EQ(ReadLines(staging_file_).size(), static_cast<size_t>(accepted.load()));
 }
 
 TEST_F(ProcessTrackerTest, CollectorCertificateAndNameAreVerified) {

@@ -165,6 +165,19 @@ TEST_F(EventTrackerTest, ConcurrentTrackAndFlushDeliverEveryRecordOnce) {
   EXPECT_EQ(seen.size(), size_t{kThreads * kEach});
 }
 
+// Once the unsent records are saved, an event could be neither sent nor saved: Track refuses it.
+TEST_F(EventTrackerTest, TrackAfterTheSaveIsRefused) {
+  auto tracker = MakeTracker(UnreachableUrl());
+  ASSERT_TRUE(tracker->Track("before", PropertiesNode()));
+  tracker->SaveUnsentRecords();
+  DiagnosticRecorder diagnostics;
+  EXPECT_FALSE(tracker->Track("after", PropertiesNode()));
+  ASSERT_EQ(diagnostics.lines().size(), 1u);
+  EXPECT_EQ(diagnostics.lines()[0].rfind("EventTrack SDK is shut down, record refused: {", 0), 0u);
+  ASSERT_EQ(test::ReadLines(staging_file_).size(), 1u);
+  EXPECT_EQ(test_support::ParseJson(test::ReadLines(staging_file_)[0])["event"].asString(), "before");
+}
+
 // One row per situation an event meets on its way into the queue.
 struct EdgeCase {
   const char* what;
