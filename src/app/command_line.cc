@@ -17,6 +17,7 @@ enum class Option {
   kUrl,
   kSize,
   kMd5,
+  kSha256,
   kAuto,
 };
 
@@ -35,6 +36,7 @@ constexpr OptionText kOptions[] = {
     {L"-url:", Option::kUrl},
     {L"-size:", Option::kSize},
     {L"-md5:", Option::kMd5},
+    {L"-sha256:", Option::kSha256},
     {L"-auto", Option::kAuto},
 };
 
@@ -78,6 +80,9 @@ void ApplyOption(Option option, const std::wstring& value, RunSettings* settings
       break;
     case Option::kMd5:
       settings->package_md5 = platform::WideToAnsi(value);
+      break;
+    case Option::kSha256:
+      settings->package_sha256 = platform::WideToAnsi(value);
       break;
     case Option::kAuto:
       settings->auto_install = true;

@@ -13,6 +13,7 @@
 //   "-url:<address>"       package_url
 //   "-size:<bytes>"        package_size (decimal text)
 //   "-md5:<text>"          package_md5
+//   "-sha256:<text>"       package_sha256
 //   "-auto"                auto_install = true, run_mode = "upgrade"
 //
 // Thread: UI thread, during start-up.

@@ -51,6 +51,7 @@ struct RunSettings {
   std::string package_url;        // "-url:"
   std::string package_size;       // "-size:", decimal text.
   std::string package_md5;        // "-md5:"
+  std::string package_sha256;     // "-sha256:"
   bool auto_install = false;      // "-auto"
   std::string run_mode;           // "-auto" sets "upgrade".
 

@@ -153,6 +153,28 @@ std::wstring Decode(std::string_view bytes, const std::string& from_name, Invali
 
 }  // namespace
 
+bool IsWellFormedUtf8(std::string_view text) {
+  Converter conv("WCHAR_T", "UTF-8");
+  if (!conv.ok())
+    return false;
+  char* in = const_cast<char*>(text.data());
+  size_t in_left = text.size();
+  wchar_t buffer[512];
+  while (in_left > 0) {
+    char* dst = reinterpret_cast<char*>(buffer);
+    size_t dst_left = sizeof(buffer);
+    if (iconv(conv.get(), &in, &in_left, &dst, &dst_left) == static_cast<size_t>(-1) && errno != E2BIG)
+      return false;
+    // glibc decodes the old five- and six-byte forms and code points past U+10FFFF as well.
+    for (const wchar_t* c = buffer; c < reinterpret_cast<wchar_t*>(dst); ++c) {
+      const auto point = static_cast<uint32_t>(*c);
+      if (point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+        return false;
+    }
+  }
+  return true;
+}
+
 std::string WideToUtf8(std::wstring_view text) {
   return Encode(text, "UTF-8", '?');
 }

@@ -28,6 +28,9 @@ inline constexpr unsigned kCodePageUtf16Le = 1200;
 
 std::string WideToUtf8(std::wstring_view text);
 std::wstring Utf8ToWide(std::string_view text);
+// Whether `text` is well-formed UTF-8 throughout: no cut-off or stray sequences, overlong forms,
+// surrogates or code points above U+10FFFF (what Utf8ToWide would otherwise drop).
+bool IsWellFormedUtf8(std::string_view text);
 
 // Through the machine's ANSI code page.
 std::string WideToAnsi(std::wstring_view text);

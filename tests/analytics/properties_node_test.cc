@@ -78,10 +78,11 @@ TEST(PropertiesNodeTest, WritesEachValueTypeInItsJsonForm) {
 
 TEST(PropertiesNodeTest, StringEscapesAreTheSevenShortOnes) {
   // Backspace and form feed never pass the string rule, but the record's other strings (the
-  // distinct id) are written through the same escaping.
+  // distinct id) are written through the same escaping. Other control bytes, which JSON does not
+  // allow as they are, take the \u form; DEL and UTF-8 stay as they are.
   std::string out;
   internal::AppendJsonString(std::string("\b\t\n\f\r\"\\/\x01\x7F\xC3\xA9", 12), &out);
-  EXPECT_EQ(out, std::string("\"\\b\\t\\n\\f\\r\\\"\\\\/\x01\x7F\xC3\xA9\"", 21));
+  EXPECT_EQ(out, std::string("\"\\b\\t\\n\\f\\r\\\"\\\\/\\u0001\x7F\xC3\xA9\""));
 }
 
 // DateTime values are written in the machine's local time; the record's "time" stays UTC.

@@ -1,5 +1,5 @@
 // The pure pieces of the download: the information address and answer, the segment layout, the
-// package size text, the size text, and the MD5 the digest check relies on.
+// package size text, the size text, and the package file with its digests.
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -11,7 +11,6 @@
 #include <openssl/evp.h>
 
 #include "net/download/download_info_answer.h"
-#include "net/download/internal/md5.h"
 #include "net/download/package_files.h"
 #include "net/download/segment_layout.h"
 #include "platform/path_translation.h"
@@ -123,44 +122,6 @@ TEST(SegmentLayoutTest, SizeTextInMiB) {
   EXPECT_EQ(net::FormatSizeText(1.0, 3ull * 1024 * 1048576), "3072.0M/3072.0M");
 }
 
-TEST(Md5Test, KnownDigestsAndPiecewiseUpdates) {
-  struct Row {
-    std::string input;
-    const char* hex;
-  };
-  const Row rows[] = {
-      {"", "d41d8cd98f00b204e9800998ecf8427e"},
-      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-       "57edf4a22be3c955ac49da2e2107b67a"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.input);
-    net::internal::Md5 md5;
-    md5.Update(row.input.data(), row.input.size());
-    EXPECT_EQ(md5.FinishHex(), row.hex);
-  }
-  // Pieces of every length across block boundaries give the digest of the whole.
-  const std::string bytes = test_support::RandomBytes(100000, 3);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  std::string expected;
-  for (unsigned int i = 0; i < length; ++i) {
-    char hex[3];
-    snprintf(hex, sizeof(hex), "%02x", digest[i]);
-    expected += hex;
-  }
-  net::internal::Md5 md5;
-  size_t offset = 0;
-  for (size_t piece = 1; offset < bytes.size(); piece = piece % 131 + 1) {
-    const size_t take = std::min(piece, bytes.size() - offset);
-    md5.Update(bytes.data() + offset, take);
-    offset += take;
-  }
-  EXPECT_EQ(md5.FinishHex(), expected);
-}
-
 }  // namespace
 }  // namespace download_test
 
@@ -200,11 +161,30 @@ TEST(PackageFilesTest, PreSizedDigestCheckedAndRemoved) {
   EXPECT_FALSE(std::filesystem::exists(host_path));
 
   test_support::WriteFile(host_path, "abc");
-  EXPECT_EQ(net::PackageMd5(location.package_path), "900150983cd24fb0d6963f7d28e17f72");
-  EXPECT_TRUE(net::PackageDigestMatches(location.package_path, " 900150983CD24FB0D6963F7D28E17F72\n"));
-  EXPECT_FALSE(net::PackageDigestMatches(location.package_path, "900150983cd24fb0d6963f7d28e17f70"));
+  const std::string md5 = "900150983cd24fb0d6963f7d28e17f72";
+  const std::string sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  std::string actual_md5;
+  std::string actual_sha256;
+  ASSERT_TRUE(net::ComputePackageDigests(location.package_path, &actual_md5, &actual_sha256));
+  EXPECT_EQ(actual_md5, md5);
+  EXPECT_EQ(actual_sha256, sha256);
+  const struct {
+    net::PackageDigests expected;
+    bool matches;
+  } digests[] = {
+      {{" 900150983CD24FB0D6963F7D28E17F72\n", ""}, true},
+      {{"", sha256}, true},
+      {{md5, sha256}, true},
+      {{"900150983cd24fb0d6963f7d28e17f70", ""}, false},
+      {{md5, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae"}, false},
+      {{"", ""}, false},
+  };
+  for (const auto& row : digests) {
+    SCOPED_TRACE(row.expected.md5 + "/" + row.expected.sha256);
+    EXPECT_EQ(net::PackageDigestMatches(location.package_path, row.expected), row.matches);
+  }
   EXPECT_FALSE(
-      net::PackageDigestMatches(location.package_dir + L"missing", "d41d8cd98f00b204e9800998ecf8427e"));
+      net::PackageDigestMatches(location.package_dir + L"missing", {"d41d8cd98f00b204e9800998ecf8427e", ""}));
 
   net::CleanupPackage(location.package_dir, location.package_path);
   EXPECT_FALSE(std::filesystem::exists(host_dir));

@@ -405,14 +405,43 @@ TEST_F(PackageDownloadTest, FileUrlModeTakesTheServersLength) {
   EXPECT_EQ(size, "1000");
 }
 
+// Each published digest is checked: a mismatch of either deletes the package and fails the run.
 TEST_F(PackageDownloadTest, DigestMismatchDeletesThePackage) {
+  const struct {
+    const char* md5;
+    const char* sha256;
+  } rows[] = {{"00000000000000000000000000000000", ""}, {"", "00"}};
+  ASSERT_TRUE(Serve(5000));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.md5) + row.sha256);
+    RecordingWindow window;
+    app::GetRunSettings().package_url = PackageUrl();
+    app::GetRunSettings().package_size = "5000";
+    app::GetRunSettings().package_md5 = row.md5;
+    app::GetRunSettings().package_sha256 = row.sha256;
+    auto download = base::MakeRefCounted<net::PackageDownload>(&window, TestOptions());
+    base::GetThreadLoop(base::kFileThread)
+        ->PostTask(base::Bind(&net::PackageDownload::PreparePackage, base::Retained(download.get())));
+    threads_.RunOnUi([&] { download->StartDownload(); });
+    ASSERT_TRUE(window.WaitForEnd());
+    {
+      std::lock_guard<std::mutex> lock(window.lock());
+      EXPECT_EQ(window.failures, std::vector<std::string>{"Net_ERROR"});
+      EXPECT_EQ(window.prompts, std::vector<std::string>{"ServiceError"});
+    }
+    EXPECT_FALSE(std::filesystem::exists(HostPath(PackagePath())));
+    threads_.RunOnUi([&] { download->Shutdown(); });
+  }
+}
+
+// A SHA-256 given with "-sha256:" (or by the service) that matches lets the package through.
+TEST_F(PackageDownloadTest, MatchingSha256FinishesTheDownload) {
   ASSERT_TRUE(Serve(5000));
   app::GetRunSettings().package_url = PackageUrl();
   app::GetRunSettings().package_size = "5000";
-  app::GetRunSettings().package_md5 = "00000000000000000000000000000000";
+  app::GetRunSettings().package_sha256 = Sha256(package_);
   Begin(TestOptions());
-  ExpectFailure("Net_ERROR", "ServiceError");
-  EXPECT_FALSE(std::filesystem::exists(HostPath(PackagePath())));
+  ExpectExactPackage();
 }
 
 TEST_F(PackageDownloadTest, QuittingCancelsEveryFetchAndRemovesThePackageFolder) {

@@ -1,41 +1,27 @@
 #include "analytics/internal/json_text.h"
 
+#include <json/writer.h>
+
 #include <locale>
 #include <sstream>
 
 namespace event_track::internal {
 
+namespace {
+
+// jsoncpp on one line with UTF-8 kept as it is.
+Json::StreamWriterBuilder CompactUtf8Writer() {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  builder["emitUTF8"] = true;
+  return builder;
+}
+
+}  // namespace
+
 void AppendJsonString(std::string_view text, std::string* out) {
-  out->reserve(out->size() + text.size() + 2);
-  out->push_back('"');
-  for (char c : text) {
-    switch (c) {
-      case '\b':
-        out->append("\\b");
-        break;
-      case '\t':
-        out->append("\\t");
-        break;
-      case '\n':
-        out->append("\\n");
-        break;
-      case '\f':
-        out->append("\\f");
-        break;
-      case '\r':
-        out->append("\\r");
-        break;
-      case '"':
-        out->append("\\\"");
-        break;
-      case '\\':
-        out->append("\\\\");
-        break;
-      default:
-        out->push_back(c);
-    }
-  }
-  out->push_back('"');
+  static const Json::StreamWriterBuilder writer = CompactUtf8Writer();
+  out->append(Json::writeString(writer, Json::Value(text.data(), text.data() + text.size())));
 }
 
 void AppendJsonDouble(double value, std::string* out) {

@@ -10,7 +10,8 @@ namespace event_track::internal {
 
 // Appends `text` between double quotes. Backspace, tab, line feed, form feed, carriage return,
 // double quote and backslash become their two-character escapes; every other byte is copied as it
-// is (the text is UTF-8 and the service reads it as such, so no \u escapes).
+// is (the text is UTF-8 and the service reads it as such, so no \u escapes), except the other
+// control bytes, which checked values never hold and which JSON only allows as \u00XX.
 void AppendJsonString(std::string_view text, std::string* out);
 
 // Appends a double as a default-formatted stream writes it (six significant digits, "1e+20").

@@ -1,10 +1,13 @@
 #include "analytics/internal/wire_encoding.h"
 
+#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+
+#include <curl/curl.h>
 
 #include "analytics/diagnostics.h"
 
@@ -19,7 +22,8 @@ constexpr int kGzipMemoryLevel = 8;
 constexpr size_t kGzipOutputPiece = 32768;
 constexpr size_t kGzipInputSlice = size_t{1} << 30;
 
-constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr size_t kBase64InputSlice = size_t{3} << 28;
+constexpr size_t kUrlInputSlice = size_t{1} << 30;
 
 void ReportZlibFailure(int code, const z_stream& stream) {
   WriteDiagnostic("Exception during zlib compression: (" + std::to_string(code) + ") " +
@@ -64,46 +68,36 @@ bool GzipCompress(std::string_view data, std::string* out) {
 
 std::string Base64Encode(std::string_view data) {
   std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= data.size(); i += 3) {
-    const uint32_t n = (uint32_t{static_cast<unsigned char>(data[i])} << 16) |
-                       (uint32_t{static_cast<unsigned char>(data[i + 1])} << 8) |
-                       uint32_t{static_cast<unsigned char>(data[i + 2])};
-    out.push_back(kBase64Alphabet[(n >> 18) & 63]);
-    out.push_back(kBase64Alphabet[(n >> 12) & 63]);
-    out.push_back(kBase64Alphabet[(n >> 6) & 63]);
-    out.push_back(kBase64Alphabet[n & 63]);
-  }
-  const size_t rest = data.size() - i;
-  if (rest > 0) {
-    uint32_t n = uint32_t{static_cast<unsigned char>(data[i])} << 16;
-    if (rest == 2)
-      n |= uint32_t{static_cast<unsigned char>(data[i + 1])} << 8;
-    out.push_back(kBase64Alphabet[(n >> 18) & 63]);
-    out.push_back(kBase64Alphabet[(n >> 12) & 63]);
-    out.push_back(rest == 2 ? kBase64Alphabet[(n >> 6) & 63] : '=');
-    out.push_back('=');
+  // OpenSSL's block encoder writes the standard alphabet with "=" fill and no line breaks; its
+  // length is an int, so a large input goes in slices of whole 3-byte groups.
+  for (size_t done = 0; done < data.size();) {
+    const size_t slice = std::min(data.size() - done, kBase64InputSlice);
+    const size_t at = out.size();
+    out.resize(at + (slice + 2) / 3 * 4 + 1);
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + at),
+                        reinterpret_cast<const unsigned char*>(data.data() + done), static_cast<int>(slice));
+    out.resize(at + static_cast<size_t>(written));
+    done += slice;
   }
   return out;
 }
 
 std::string UrlEncode(std::string_view data) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  // libcurl keeps exactly the unreserved letters, digits and "-", ".", "_", "~" and writes every
+  // other byte as "%XX" in upper case. Its length is an int too; a length of 0 would mean "up to
+  // the first zero byte", so an empty input never reaches it.
   std::string out;
-  out.reserve(data.size() * 3);
-  for (char c : data) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                       byte == '~';
-    if (plain) {
-      out.push_back(c);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 15]);
+  for (size_t done = 0; done < data.size();) {
+    const size_t slice = std::min(data.size() - done, kUrlInputSlice);
+    char* escaped = curl_easy_escape(nullptr, data.data() + done, static_cast<int>(slice));
+    if (!escaped) {
+      WriteDiagnostic("EventTrack SDK could not URL-encode a batch.");
+      return std::string();
     }
+    out.append(escaped);
+    curl_free(escaped);
+    done += slice;
   }
   return out;
 }

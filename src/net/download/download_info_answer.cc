@@ -108,6 +108,7 @@ DownloadInfoAnswer ParseDownloadInfoAnswer(std::string_view body) {
     answer.url = ReadText(file_info["url"]);
     answer.version = ReadText(file_info["version"]);
     answer.md5 = ReadText(file_info["md5"]);
+    answer.sha256 = ReadText(file_info["sha256"]);
   }
   answer.language = ReadText(data["lan"]);
   answer.outcome = InfoOutcome::kOk;

@@ -37,6 +37,7 @@ struct DownloadInfoAnswer {
   std::string url;
   std::string version;
   std::string md5;
+  std::string sha256;    // Not every service sends it; checked as well when it does.
   std::string language;  // "data"."lan"
 };
 

@@ -132,6 +132,8 @@ void PackageDownload::OnFetchURLComplete(std::string body) {
     settings.package_url = answer.url;
     if (!answer.md5.empty())
       settings.package_md5 = answer.md5;
+    if (!answer.sha256.empty())
+      settings.package_sha256 = answer.sha256;
   }
   if (!answer.language.empty())
     service_language_ = platform::Utf8ToWide(answer.language);
@@ -340,19 +342,21 @@ void PackageDownload::OnSingleConnectionDone(bool ok) {
 
 void PackageDownload::FinishDownload() {
   const app::RunSettings& settings = app::GetRunSettings();
-  if (settings.package_md5.empty()) {
+  if (settings.package_md5.empty() && settings.package_sha256.empty()) {
     CompleteDownload();
     return;
   }
   // A package that differs from what its source published must not be extracted.
-  PostToThread(base::kFileThread, base::Bind(&PackageDownload::VerifyOnFileThread, base::Retained(this),
-                                             settings.package_path, settings.package_md5));
+  PostToThread(base::kFileThread,
+               base::Bind(&PackageDownload::VerifyOnFileThread, base::Retained(this), settings.package_path,
+                          PackageDigests{settings.package_md5, settings.package_sha256}));
 }
 
-void PackageDownload::VerifyOnFileThread(std::wstring path, std::string md5) {
-  const bool ok = PackageDigestMatches(path, md5);
+void PackageDownload::VerifyOnFileThread(std::wstring path, PackageDigests expected) {
+  const bool ok = PackageDigestMatches(path, expected);
   if (!ok) {
-    NetLog(__FILE__, __LINE__, false, "package digest mismatch, expected:%s", md5.c_str());
+    NetLog(__FILE__, __LINE__, false, "package digest mismatch, expected:%s%s%s", expected.md5.c_str(),
+           expected.md5.empty() || expected.sha256.empty() ? "" : " ", expected.sha256.c_str());
     platform::DeleteFile(path);
   }
   PostToThread(base::kUiThread, base::Bind(&PackageDownload::OnPackageVerified, base::Retained(this), ok));

@@ -29,6 +29,7 @@
 #include "net/break_point_fetch.h"
 #include "net/download/download_info_answer.h"
 #include "net/download/download_window.h"
+#include "net/download/package_files.h"
 #include "net/download/segment_layout.h"
 #include "net/fetch_delegates.h"
 #include "net/fetch_url.h"
@@ -118,7 +119,7 @@ class PackageDownload : public base::RefCountedThreadSafe<PackageDownload>,
   void OnSingleConnectionProgress(float fraction);
   void OnSingleConnectionDone(bool ok);
   void FinishDownload();
-  void VerifyOnFileThread(std::wstring path, std::string md5);
+  void VerifyOnFileThread(std::wstring path, PackageDigests expected);
   void OnPackageVerified(bool ok);
   void CompleteDownload();
   void FailWithPrompt(const std::string& fail_type, const std::string& prompt_key);

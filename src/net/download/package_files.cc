@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/app_config.h"
-#include "net/download/internal/md5.h"
+#include "net/download/internal/digest.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/shell_folders.h"
@@ -47,28 +47,39 @@ bool PreallocatePackage(const std::wstring& path, uint64_t size) {
   return ok;
 }
 
-std::string PackageMd5(const std::wstring& path) {
+bool ComputePackageDigests(const std::wstring& path, std::string* md5, std::string* sha256) {
   platform::File file;
   if (!file.Open(path, platform::FileAccess::kRead, platform::FileShare::kReadWrite,
                  platform::CreateDisposition::kOpenExisting)) {
-    return std::string();
+    return false;
   }
-  internal::Md5 md5;
+  internal::Digest md5_digest(internal::DigestKind::kMd5);
+  internal::Digest sha256_digest(internal::DigestKind::kSha256);
   std::vector<char> buffer(kDigestReadSize);
   for (;;) {
     const int64_t read = file.Read(buffer.data(), buffer.size());
     if (read < 0)
-      return std::string();
+      return false;
     if (read == 0)
       break;
-    md5.Update(buffer.data(), static_cast<size_t>(read));
+    md5_digest.Update(buffer.data(), static_cast<size_t>(read));
+    sha256_digest.Update(buffer.data(), static_cast<size_t>(read));
   }
-  return md5.FinishHex();
+  *md5 = md5_digest.FinishHex();
+  *sha256 = sha256_digest.FinishHex();
+  return !md5->empty() && !sha256->empty();
 }
 
-bool PackageDigestMatches(const std::wstring& path, const std::string& expected_md5) {
-  const std::string actual = PackageMd5(path);
-  return !actual.empty() && actual == NormalizeDigest(expected_md5);
+bool PackageDigestMatches(const std::wstring& path, const PackageDigests& expected) {
+  const std::string md5 = NormalizeDigest(expected.md5);
+  const std::string sha256 = NormalizeDigest(expected.sha256);
+  if (md5.empty() && sha256.empty())
+    return false;
+  std::string actual_md5;
+  std::string actual_sha256;
+  if (!ComputePackageDigests(path, &actual_md5, &actual_sha256))
+    return false;
+  return (md5.empty() || md5 == actual_md5) && (sha256.empty() || sha256 == actual_sha256);
 }
 
 void CleanupPackage(std::wstring package_dir, std::wstring package_path) {

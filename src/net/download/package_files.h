@@ -25,12 +25,19 @@ struct PackageLocation {
 // exactly `size` bytes. On failure the file is deleted and the result is false.
 [[nodiscard]] bool PreallocatePackage(const std::wstring& path, uint64_t size);
 
-// The lower-case hexadecimal MD5 of the file, or empty when it cannot be read.
-std::string PackageMd5(const std::wstring& path);
+// The digests a package's source may publish (hexadecimal, either case, surrounding blanks
+// ignored); an empty one is not checked.
+struct PackageDigests {
+  std::string md5;
+  std::string sha256;
+};
 
-// True when the file's MD5 equals `expected_md5` (hexadecimal, either case, surrounding blanks
-// ignored).
-bool PackageDigestMatches(const std::wstring& path, const std::string& expected_md5);
+// The lower-case hexadecimal MD5 and SHA-256 of the file, from one reading. False when it cannot be
+// read.
+[[nodiscard]] bool ComputePackageDigests(const std::wstring& path, std::string* md5, std::string* sha256);
+
+// True when every digest `expected` gives equals the file's, and at least one is given.
+bool PackageDigestMatches(const std::wstring& path, const PackageDigests& expected);
 
 // An exit task: force-deletes the package file when it lies in the package folder, then deletes
 // the folder with everything in it.
