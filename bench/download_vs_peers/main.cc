@@ -1,14 +1,20 @@
-// bench_download_vs_peers: a random package served by corvane-services on loopback, fetched side by
-// side in one run by the installer's four range fetchers (into a pre-sized file), by
-// `aria2c -x4 -s4` and by `curl`, each as a child process so that its peak resident memory is its
-// own. Prints MiB/s and peak RSS of each, then our throughput divided by each peer's.
+// bench_download_vs_peers: a random package served on loopback, fetched side by side in one run by
+// the installer's four range fetchers (into a pre-sized file), by `aria2c -x4 -s4` and by `curl`,
+// each as a child process so that its peak resident memory is its own. Two servers, one table
+// each: corvane-services (the tests' server) and nginx with sendfile (a server that is not the
+// bottleneck). Prints MiB/s and peak RSS of each, then our throughput divided by each peer's
+// ("ratio_vs_aria2c:", "ratio_vs_curl:", and the same with "_nginx" for the second table).
 //
 //   bench_download_vs_peers [--size-mib N] [--rounds N]
 //
-// The benchmark installs no peer: a missing one is skipped and said so.
+// The benchmark installs no peer and no server: a missing one is skipped and said so.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,7 +78,8 @@ RunResult RunChild(const std::vector<std::string>& argv, bool quiet) {
 
 std::optional<std::string> FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
+  // Servers live in the system folders, which a user's PATH may leave out.
+  std::string dirs = std::string(path ? path : "/usr/bin:/bin") + ":/usr/sbin:/sbin";
   size_t start = 0;
   while (start <= dirs.size()) {
     size_t end = dirs.find(':', start);
@@ -133,6 +140,59 @@ bool StartServices(const std::string& program,
   return false;
 }
 
+// Starts nginx in the foreground on a free loopback port with a private configuration serving
+// `folder` with sendfile; its pid and port.
+bool StartNginx(const std::string& program, const std::string& folder, pid_t* pid, int* port) {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (probe >= 0)
+      close(probe);
+    return false;
+  }
+  *port = ntohs(address.sin_port);
+  close(probe);
+  const std::string prefix = folder + "/nginx";
+  std::filesystem::create_directories(prefix);
+  std::ofstream conf(prefix + "/nginx.conf", std::ios::trunc);
+  // Started by root, the workers would otherwise run as a user that cannot read the private folder.
+  if (geteuid() == 0)
+    conf << "user root;\n";
+  conf << "daemon off;\nworker_processes 2;\npid " << prefix << "/nginx.pid;\nerror_log " << prefix
+       << "/error.log;\nevents { worker_connections 64; }\nhttp {\n  access_log off;\n  sendfile on;\n"
+       << "  tcp_nopush on;\n  client_body_temp_path " << prefix << "/body;\n  proxy_temp_path " << prefix
+       << "/proxy;\n  fastcgi_temp_path " << prefix << "/fastcgi;\n  uwsgi_temp_path " << prefix
+       << "/uwsgi;\n  scgi_temp_path " << prefix << "/scgi;\n  server {\n    listen 127.0.0.1:" << *port
+       << ";\n    location /package/ { alias " << folder << "/; }\n  }\n}\n";
+  conf.close();
+  if (SpawnChild({program, "-p", prefix, "-e", prefix + "/error.log", "-c", prefix + "/nginx.conf"},
+                 "/dev/null", pid) != 0)
+    return false;
+  // nginx says nothing when it is ready; it is ready when it accepts a connection.
+  for (int i = 0; i < 2000; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in target = address;
+    target.sin_port = htons(static_cast<uint16_t>(*port));
+    const bool up = connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0;
+    close(fd);
+    if (up)
+      return true;
+    if (waitpid(*pid, nullptr, WNOHANG) == *pid)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+void StopChild(pid_t pid) {
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
 struct Contender {
   std::string name;
   std::vector<std::string> argv;
@@ -143,6 +203,77 @@ struct Contender {
   long peak_rss_kib = 0;
   bool failed = false;
 };
+
+// Runs every contender `rounds` times against `url`, prints the table and the ratios with `suffix`
+// on their keys. False when our fetch failed.
+bool RunTable(const std::string& server,
+              const std::string& url,
+              const std::string& suffix,
+              const std::string& self,
+              const std::string& folder,
+              const std::string& package,
+              uint64_t size,
+              uint64_t size_mib,
+              int rounds) {
+  std::vector<Contender> contenders;
+  contenders.push_back({"corvane (4 range fetchers)",
+                        {self, "--fetch", url, folder + "/ours.bin", std::to_string(size)},
+                        folder + "/ours.bin"});
+  Contender aria{"aria2c -x4 -s4",
+                 {"aria2c", "-x4", "-s4", "--quiet=true", "--allow-overwrite=true",
+                  "--auto-file-renaming=false", "--dir", folder, "--out", "aria2c.bin", url},
+                 folder + "/aria2c.bin"};
+  Contender curl{"curl", {"curl", "-s", "-f", "-o", folder + "/curl.bin", url}, folder + "/curl.bin"};
+  for (Contender* peer : {&aria, &curl}) {
+    if (!FindProgram(peer->argv[0])) {
+      peer->available = false;
+      peer->skip_reason = peer->argv[0] + " is not installed";
+    }
+    contenders.push_back(*peer);
+  }
+
+  for (int round = 0; round < rounds; ++round) {
+    for (Contender& c : contenders) {
+      if (!c.available || c.failed)
+        continue;
+      std::filesystem::remove(c.output);
+      std::filesystem::remove(c.output + ".aria2");
+      RunResult run = RunChild(c.argv, c.name == "curl");
+      if (!run.ok || (round == 0 && !SameFiles(package, c.output))) {
+        c.failed = true;
+        c.skip_reason = run.ok ? "the fetched file differs from the package" : "the program failed";
+        continue;
+      }
+      c.best_mib_s = std::max(c.best_mib_s, static_cast<double>(size_mib) / run.seconds);
+      c.peak_rss_kib = std::max(c.peak_rss_kib, run.peak_rss_kib);
+    }
+  }
+  for (const Contender& c : contenders)
+    std::filesystem::remove(c.output);
+
+  std::printf("\nserver: %s\n", server.c_str());
+  for (const Contender& c : contenders) {
+    if (!c.available || c.failed)
+      std::printf("%-28s skipped: %s\n", c.name.c_str(), c.skip_reason.c_str());
+    else
+      std::printf("%-28s %8.1f MiB/s   peak RSS %6.1f MiB\n", c.name.c_str(), c.best_mib_s,
+                  static_cast<double>(c.peak_rss_kib) / 1024.0);
+  }
+  const Contender& ours = contenders[0];
+  if (ours.failed) {
+    std::printf("our fetch failed: %s\n", ours.skip_reason.c_str());
+    return false;
+  }
+  for (size_t i = 1; i < contenders.size(); ++i) {
+    const Contender& peer = contenders[i];
+    const std::string key = (i == 1 ? "ratio_vs_aria2c" : "ratio_vs_curl") + suffix;
+    if (!peer.available || peer.failed)
+      std::printf("%s: n/a (%s)\n", key.c_str(), peer.skip_reason.c_str());
+    else
+      std::printf("%s: %.2f\n", key.c_str(), ours.best_mib_s / peer.best_mib_s);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -183,64 +314,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start %s\n", services.c_str());
     return 1;
   }
-  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/package/package.bin";
+  const std::string services_url = "http://127.0.0.1:" + std::to_string(port) + "/package/package.bin";
+  bool ok = RunTable("corvane-services", services_url, "", self, folder, package, size, size_mib, rounds);
+  StopChild(services_pid);
 
-  std::vector<Contender> contenders;
-  contenders.push_back({"corvane (4 range fetchers)",
-                        {self, "--fetch", url, folder + "/ours.bin", std::to_string(size)},
-                        folder + "/ours.bin"});
-  Contender aria{"aria2c -x4 -s4",
-                 {"aria2c", "-x4", "-s4", "--quiet=true", "--allow-overwrite=true",
-                  "--auto-file-renaming=false", "--dir", folder, "--out", "aria2c.bin", url},
-                 folder + "/aria2c.bin"};
-  Contender curl{"curl", {"curl", "-s", "-f", "-o", folder + "/curl.bin", url}, folder + "/curl.bin"};
-  for (Contender* peer : {&aria, &curl}) {
-    if (!FindProgram(peer->argv[0])) {
-      peer->available = false;
-      peer->skip_reason = peer->argv[0] + " is not installed";
-    }
-    contenders.push_back(*peer);
+  const std::optional<std::string> nginx = FindProgram("nginx");
+  pid_t nginx_pid = -1;
+  int nginx_port = 0;
+  if (!nginx) {
+    std::printf(
+        "\nnginx is not installed: no second table\nratio_vs_curl_nginx: n/a\nratio_vs_aria2c_nginx: n/a\n");
+  } else if (!StartNginx(*nginx, folder, &nginx_pid, &nginx_port)) {
+    std::printf(
+        "\nnginx did not start: no second table\nratio_vs_curl_nginx: n/a\nratio_vs_aria2c_nginx: n/a\n");
+  } else {
+    const std::string nginx_url = "http://127.0.0.1:" + std::to_string(nginx_port) + "/package/package.bin";
+    ok = RunTable("nginx, sendfile on", nginx_url, "_nginx", self, folder, package, size, size_mib, rounds) &&
+         ok;
+    StopChild(nginx_pid);
   }
-
-  for (int round = 0; round < rounds; ++round) {
-    for (Contender& c : contenders) {
-      if (!c.available || c.failed)
-        continue;
-      std::filesystem::remove(c.output);
-      std::filesystem::remove(c.output + ".aria2");
-      RunResult run = RunChild(c.argv, c.name == "curl");
-      if (!run.ok || (round == 0 && !SameFiles(package, c.output))) {
-        c.failed = true;
-        c.skip_reason = run.ok ? "the fetched file differs from the package" : "the program failed";
-        continue;
-      }
-      c.best_mib_s = std::max(c.best_mib_s, static_cast<double>(size_mib) / run.seconds);
-      c.peak_rss_kib = std::max(c.peak_rss_kib, run.peak_rss_kib);
-    }
-  }
-  kill(services_pid, SIGTERM);
-  waitpid(services_pid, nullptr, 0);
   std::filesystem::remove_all(folder);
-
-  for (const Contender& c : contenders) {
-    if (!c.available || c.failed)
-      std::printf("%-28s skipped: %s\n", c.name.c_str(), c.skip_reason.c_str());
-    else
-      std::printf("%-28s %8.1f MiB/s   peak RSS %6.1f MiB\n", c.name.c_str(), c.best_mib_s,
-                  static_cast<double>(c.peak_rss_kib) / 1024.0);
-  }
-  const Contender& ours = contenders[0];
-  if (ours.failed) {
-    std::printf("our fetch failed: %s\n", ours.skip_reason.c_str());
-    return 1;
-  }
-  for (size_t i = 1; i < contenders.size(); ++i) {
-    const Contender& peer = contenders[i];
-    const char* key = i == 1 ? "ratio_vs_aria2c" : "ratio_vs_curl";
-    if (!peer.available || peer.failed)
-      std::printf("%s: n/a (%s)\n", key, peer.skip_reason.c_str());
-    else
-      std::printf("%s: %.2f\n", key, ours.best_mib_s / peer.best_mib_s);
-  }
-  return 0;
+  return ok ? 0 : 1;
 }

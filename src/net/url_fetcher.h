@@ -52,7 +52,10 @@ class URLFetcher : public base::MessagePumpForIO::IOHandler,
   static constexpr size_t kMemoryChunkSize = 1024;           // kFetchToMemory: a zero byte ends its chunk.
   static constexpr size_t kMaxMemoryBody = 8 * 1024 * 1024;  // kFetchToMemory: larger answers fail.
   static constexpr size_t kWholeFileReadSize = 8192;
-  static constexpr size_t kRangeReadSize = 16385;
+  // The largest piece libcurl hands a range fetch at once. Far above a 16 KiB read: each piece costs
+  // a poll and a receive, and at loopback speed those calls, not the copying, were what a small
+  // piece made the transfer pay for. Bytes past the range end are still never written.
+  static constexpr size_t kRangeReadSize = 256 * 1024;
   static constexpr uint64_t kRangeProgressStep = 276481;
   static constexpr uint64_t kWholeFileProgressStep = 512001;
 

@@ -225,12 +225,17 @@ TEST_F(URLFetcherTest, RangeWritesItsBytesAndReportsProgress) {
   EXPECT_TRUE(file.compare(start, end - start, package_, start, end - start) == 0);
   EXPECT_EQ(file.substr(0, start), std::string(start, kFiller));
   EXPECT_EQ(file.substr(end), std::string(kPackageSize - end, kFiller)) << "written past the range end";
-  // A report after every 276481 bytes: 699000 bytes give two, each (position - base) / file size.
+  // A report once 276481 bytes have been written since the last one, each (position - base) / file
+  // size: 699000 bytes give one or two, depending on the size of the pieces the server's bytes came
+  // in, never more.
   std::vector<float> progress = delegate_.progress();
-  ASSERT_EQ(progress.size(), 2u);
+  ASSERT_GE(progress.size(), 1u);
+  ASSERT_LE(progress.size(), 2u);
   EXPECT_GE(progress[0], 276481.0f / kPackageSize);
-  EXPECT_GT(progress[1], progress[0]);
-  EXPECT_LE(progress[1], static_cast<float>(end - start) / kPackageSize);
+  if (progress.size() == 2) {
+    EXPECT_GE(progress[1] - progress[0], 276481.0f / kPackageSize - 1e-6f);
+  }
+  EXPECT_LE(progress.back(), static_cast<float>(end - start) / kPackageSize);
   std::vector<Json::Value> requests = services_.RequestsTo("/package/package.bin");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0]["range"].asString(), "bytes=1000-");

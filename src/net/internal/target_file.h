@@ -20,7 +20,8 @@ namespace net::internal {
 
 class TargetFile {
  public:
-  // Large enough that a 16 KiB piece of a segment costs no system call of its own.
+  // Small pieces (what a slow connection delivers) are gathered to this size so that each costs no
+  // system call of its own; a piece this large or larger goes straight to the file.
   static constexpr size_t kWriteBufferSize = 128 * 1024;
 
   TargetFile() = default;
