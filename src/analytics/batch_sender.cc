@@ -72,6 +72,8 @@ void BatchSender::ConfigureHandle() {
   curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &BatchSender::OnHeader);
   curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
+  // The collected headers are the collector's: a proxy's answer to CONNECT stays out of them.
+  curl_easy_setopt(curl_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 }
 
 void BatchSender::SetCookie(const std::string& cookie) {
