@@ -562,14 +562,15 @@ TEST_F(PackageDownloadTest, SingleConnectionRefusesAnythingButTheCompletePackage
 // file. No digest is known ("-url:" and "-size:" only), so nothing but the break point keeps a hole
 // out of the finished package.
 TEST_F(PackageDownloadTest, FailedWritesResumeAtTheLastByteWritten) {
-  constexpr size_t kSize = 4 * 1048576;
-  ASSERT_TRUE(Serve(kSize, {"--slow", "512"}));
+  constexpr size_t kSize = 8 * 1048576;
+  ASSERT_TRUE(Serve(kSize, {"--slow", "1024"}));
   app::GetRunSettings().package_url = PackageUrl();
   app::GetRunSettings().package_size = std::to_string(kSize);
 
-  // The limit falls inside the last segment, past where it has got to at the first display update.
+  // The limit falls inside the last segment, far past where it has got to at the first display
+  // update (about 300 KB into each segment).
   const auto layout = net::SegmentLayout(kSize);
-  const uint64_t limit_offset = layout[3].start + 700000;
+  const uint64_t limit_offset = layout[3].start + 1536 * 1024;
   test_support::FileSizeLimit limit;
   struct LimitingWindow : RecordingWindow {
     void SetDownloadProgress(float fraction) override {
