@@ -320,6 +320,9 @@ TEST_F(PackageDownloadTest, RefusedAnswersEndWithTheirPrompt) {
       {"[0]", "ServiceError", "request download info failed."},
       {"{\"code\":12,\"data\":{}}", "ServiceError", "request download info failed, code:12"},
       {"{\"code\":0,\"data\":null}", "pstrDownloaderUp", "request download info failed and data is null."},
+      {"{\"code\":0,\"data\":{}}", "ServiceError", "request download info failed and fileInfo is null."},
+      {"{\"code\":0,\"data\":{\"fileInfo\":null}}", "ServiceError",
+       "request download info failed and fileInfo is null."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.body);

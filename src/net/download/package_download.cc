@@ -137,6 +137,14 @@ void PackageDownload::OnFetchURLComplete(std::string body) {
   }
   if (!answer.language.empty())
     service_language_ = platform::Utf8ToWide(answer.language);
+  if (settings.package_url.empty()) {
+    // An answer without a package and no package from the command line: the range test would run
+    // on an empty address and the Install step would wait for an address for ever, so the user is
+    // told now, as for an answer without data.
+    NetLog(__FILE__, __LINE__, false, "request download info failed and fileInfo is null.");
+    FailWithPrompt(kFailTypeServerError, "ServiceError");
+    return;
+  }
   StartRangeTest();
 }
 
