@@ -238,7 +238,8 @@ int CTransWindow::AlphaForPercent(int percent) {
   if (percent < 0 || percent > 100) {
     percent = 100;
   }
-  return static_cast<int>(percent * 2.55);
+  // truncate(percent x 2.55) in exact decimal terms: 100 gives 255 (2.55 has no exact double).
+  return percent * 255 / 100;
 }
 
 void CTransWindow::Compose(cairo_t* dc) {
@@ -327,6 +328,11 @@ platform::LRESULT CTransWindow::NonClientHitTest(platform::POINT screen) {
   platform::GetWindowRect(hwnd(), &window);
   const int x = screen.x - window.left;
   const int y = screen.y - window.top;
+  // A point beyond the window is none of its parts (the caption rule alone looks only at y).
+  if (screen.x < window.left || screen.x >= window.right || screen.y < window.top ||
+      screen.y >= window.bottom) {
+    return platform::HTNOWHERE;
+  }
   // Controls always take precedence over dragging.
   if (controls_.AnyAt(x, y)) {
     return platform::HTCLIENT;
