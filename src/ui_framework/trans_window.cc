@@ -90,9 +90,7 @@ CTransWindow::CTransWindow(TransWindowRole role) : CBaseElementCtl(nullptr, true
 
 CTransWindow::~CTransWindow() {
   DestroyNativeWindow();
-  if (snapshot_ != nullptr) {
-    cairo_surface_destroy(snapshot_);
-  }
+  ReleaseSnapshot();
 }
 
 platform::HWND CTransWindow::CreateFromLayout(platform::HWND owner, const std::wstring& resource) {
@@ -293,9 +291,7 @@ bool CTransWindow::TakeSnapshot() {
   }
   platform::RECT rect;
   platform::GetWindowRect(hwnd(), &rect);
-  if (snapshot_ != nullptr) {
-    cairo_surface_destroy(snapshot_);
-  }
+  ReleaseSnapshot();
   snapshot_ = NewSurface(rect.width(), rect.height());
   cairo_t* dc = cairo_create(snapshot_);
   Compose(dc);
@@ -304,25 +300,52 @@ bool CTransWindow::TakeSnapshot() {
 }
 
 void CTransWindow::PresentSnapshot(double scale, int percent) {
-  if (snapshot_ == nullptr || !IsWindow()) {
+  if (!IsWindow()) {
     return;
   }
   scale = std::clamp(scale, 0.0, 1.0);
-  const int width = cairo_image_surface_get_width(snapshot_);
-  const int height = cairo_image_surface_get_height(snapshot_);
-  cairo_surface_t* frame = NewSurface(width, height);
-  if (scale > 0.0) {
+  platform::RECT window;
+  platform::GetWindowRect(hwnd(), &window);
+  const int width = static_cast<int>(window.width() * scale);
+  const int height = static_cast<int>(window.height() * scale);
+  const int left = window.left + (window.width() - width) / 2;
+  const int top = window.top + (window.height() - height) / 2;
+  PresentSnapshotInto(platform::RECT{left, top, left + width, top + height}, percent);
+}
+
+void CTransWindow::PresentSnapshotInto(const platform::RECT& target, int percent) {
+  if (snapshot_ == nullptr || !IsWindow()) {
+    return;
+  }
+  platform::RECT window;
+  platform::GetWindowRect(hwnd(), &window);
+  cairo_surface_t* frame = NewSurface(window.width(), window.height());
+  if (target.width() > 0 && target.height() > 0) {
     cairo_t* dc = cairo_create(frame);
-    // The stretched copy grows from the window's centre.
-    cairo_translate(dc, width * (1.0 - scale) / 2.0, height * (1.0 - scale) / 2.0);
-    cairo_scale(dc, scale, scale);
+    cairo_translate(dc, target.left - window.left, target.top - window.top);
+    cairo_scale(dc, static_cast<double>(target.width()) / cairo_image_surface_get_width(snapshot_),
+                static_cast<double>(target.height()) / cairo_image_surface_get_height(snapshot_));
     cairo_set_source_surface(dc, snapshot_, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(dc), CAIRO_FILTER_GOOD);
     cairo_paint(dc);
     cairo_destroy(dc);
   }
   layered_painting_ = true;
   HandLayeredSurface(frame, AlphaForPercent(percent));
   cairo_surface_destroy(frame);
+}
+
+void CTransWindow::ReleaseSnapshot() {
+  if (snapshot_ != nullptr) {
+    cairo_surface_destroy(snapshot_);
+    snapshot_ = nullptr;
+  }
+}
+
+void CTransWindow::DiscardPendingLayeredPaints() {
+  platform::MSG waiting;
+  while (platform::PeekMessage(&waiting, hwnd(), UM_LAYERED_PAINT, UM_LAYERED_PAINT, platform::PM_REMOVE)) {
+  }
 }
 
 platform::LRESULT CTransWindow::NonClientHitTest(platform::POINT screen) {

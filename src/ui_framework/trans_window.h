@@ -137,6 +137,13 @@ class CTransWindow : public CBaseElementCtl, public CUpdateWindowBase {
   // layered update (scale 0..1 around the window's centre, opacity in percent).
   bool TakeSnapshot();
   void PresentSnapshot(double scale, int percent);
+  // The snapshot stretched into `target` (screen coordinates; it may be larger or smaller than the
+  // window), the rest of the window's surface transparent, handed over at the window's current
+  // place and size with the opacity `percent`.
+  void PresentSnapshotInto(const platform::RECT& target, int percent);
+  void ReleaseSnapshot();
+  // Drops the layered-repaint requests waiting in the queue (an animation draws its own frames).
+  void DiscardPendingLayeredPaints();
   bool has_snapshot() const { return snapshot_ != nullptr; }
 
  private:

@@ -225,6 +225,8 @@ class MainLikeWindow : public CTransWindowEx<MainLikeWindow> {
     }
     return false;
   }
+  using CTransWindow::PresentSnapshotInto;
+  using CTransWindow::TakeSnapshot;
 };
 
 TEST_F(TransWindowTest, MainWindowRoleHasNoRegionAndItsOwnMessageMap) {
@@ -239,6 +241,20 @@ TEST_F(TransWindowTest, MainWindowRoleHasNoRegionAndItsOwnMessageMap) {
   // The right-anchored close button of the 652-pixel window sits at 606.
   ASSERT_NE(window.FindControl(L"id_close"), nullptr);
   EXPECT_EQ(window.FindControl(L"id_close")->GetRect().left, 606);
+}
+
+// The opening animation's frames: the composed surface, stretched into a smaller rectangle with
+// an opacity, the rest of the window transparent.
+TEST_F(TransWindowTest, SnapshotIsStretchedIntoTheAnimationsRectangle) {
+  MainLikeWindow window;
+  const HWND hwnd = window.CreateFromLayout(nullptr, L"ENGUIMAINWINDOW");
+  ASSERT_NE(hwnd, nullptr);
+  window_test::PumpPending();
+  ASSERT_TRUE(window.TakeSnapshot());
+  const RECT r = RectOf(hwnd);
+  window.PresentSnapshotInto(RECT{r.left + 50, r.top + 50, r.right - 50, r.bottom - 50}, 35);
+  EXPECT_EQ(ShownAlpha(hwnd, 20, 200), 0);
+  EXPECT_NEAR(ShownAlpha(hwnd, 326, 206), CTransWindow::AlphaForPercent(35), 1);
 }
 
 TEST_F(TransWindowTest, SixteenBitDisplayPaintsOpaqueWithoutTheLayeredStyle) {
