@@ -94,6 +94,7 @@ TEST_F(PathFieldTest, PlacedByItsPanelTheTextIsInsetTenAndEight) {
 TEST_F(PathFieldTest, TypingChecksEveryCharacterAndEnterReturns) {
   Press();
   const HWND popup = field_->popup_hwnd();
+  EXPECT_TRUE(platform::IsWindowVisible(popup));
   // The pop-up sits over the text rectangle.
   platform::RECT host_rect, popup_rect;
   platform::GetWindowRect(host_.hwnd(), &host_rect);
