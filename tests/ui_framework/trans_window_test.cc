@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/message_loop.h"
 #include "base/task.h"
@@ -305,6 +306,68 @@ TEST_F(TransWindowTest, CaptionDragMovesTheWindowAndTheCloseButtonClicksInstead)
   ASSERT_TRUE(platform::InjectClick(hwnd, POINT{470, 20}));
   ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }));
   EXPECT_EQ(RectOf(hwnd), after);
+}
+
+// A control that counts what the window routes to it, and claims WM_CLOSE.
+class Probe : public CBaseElementCtl {
+ public:
+  Probe() : CBaseElementCtl(nullptr, true) { SetWantsTicks(true); }
+  void BlinkTick() override { ++blinks; }
+  void OnTimer(platform::UINT_PTR id) override { timers.push_back(id); }
+  void OnWindowMessage(platform::UINT msg, platform::WPARAM, platform::LPARAM, bool& handled) override {
+    handled = msg == platform::WM_CLOSE;
+  }
+  int blinks = 0;
+  std::vector<platform::UINT_PTR> timers;
+};
+
+TEST_F(TransWindowTest, MessageTableRoutesTimersActivationCursorsAndOffersControlsFirst) {
+  const HWND hwnd = MakePopup();
+  ASSERT_NE(hwnd, nullptr);
+  auto* probe = static_cast<Probe*>(popup_->controls().Add(std::make_unique<Probe>()));
+  platform::SendMessage(hwnd, platform::WM_TIMER, CTransWindow::kBlinkTimerId, 0);
+  platform::SendMessage(hwnd, platform::WM_TIMER, 101, 0);
+  EXPECT_EQ(probe->blinks, 1);
+  EXPECT_EQ(probe->timers, (std::vector<platform::UINT_PTR>{101}));
+
+  // Activation repaints (the caption band shows it).
+  const int before = popup_->compose_count();
+  platform::SendMessage(hwnd, platform::WM_ACTIVATE, platform::WA_INACTIVE, 0);
+  EXPECT_FALSE(popup_->active());
+  platform::SendMessage(hwnd, platform::WM_ACTIVATE, platform::WA_CLICKACTIVE, 0);
+  EXPECT_TRUE(popup_->active());
+  window_test::PumpPending();
+  EXPECT_GT(popup_->compose_count(), before);
+
+  const struct {
+    int given, shown;
+  } cursors[] = {{platform::IDC_HAND, platform::IDC_HAND},
+                 {platform::IDC_IBEAM, platform::IDC_IBEAM},
+                 {platform::IDC_ARROW, platform::IDC_ARROW}};
+  for (const auto& row : cursors) {
+    platform::SendMessage(hwnd, UM_SETCURSOR,
+                          reinterpret_cast<platform::WPARAM>(platform::LoadCursor(row.given)), 0);
+    EXPECT_EQ(platform::GetClassCursor(hwnd), platform::LoadCursor(row.shown));
+  }
+  platform::SendMessage(hwnd, UM_SETCURSOR, 0, 0);  // anything else: the arrow
+  EXPECT_EQ(platform::GetClassCursor(hwnd), platform::LoadCursor(platform::IDC_ARROW));
+
+  // A control that claims a message ends it: the close message no longer hides the window.
+  platform::ShowWindow(hwnd, platform::SW_SHOW);
+  platform::SendMessage(hwnd, platform::WM_CLOSE, 0, 0);
+  EXPECT_TRUE(platform::IsWindowVisible(hwnd));
+}
+
+TEST_F(TransWindowTest, MainWindowIsNeverSizedBelowItsMinimum) {
+  MainLikeWindow window;
+  const HWND hwnd = window.CreateFromLayout(nullptr, L"ENGUIMAINWINDOW");
+  ASSERT_NE(hwnd, nullptr);
+  platform::SetWindowPos(hwnd, nullptr, 0, 0, 300, 200, platform::SWP_NOMOVE | platform::SWP_NOZORDER);
+  const RECT rect = RectOf(hwnd);
+  EXPECT_EQ(rect.width(), 652);
+  EXPECT_EQ(rect.height(), 412);
+  platform::SetWindowPos(hwnd, nullptr, 0, 0, 652, 516, platform::SWP_NOMOVE | platform::SWP_NOZORDER);
+  EXPECT_EQ(RectOf(hwnd).height(), 516);
 }
 
 TEST_F(TransWindowTest, CloseHidesThePopUp) {
