@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/check.h"
 #include "platform/resource.h"
 #include "platform/system_info.h"
 #include "platform/ui/layered_window.h"
@@ -94,6 +95,7 @@ CTransWindow::~CTransWindow() {
 }
 
 platform::HWND CTransWindow::CreateFromLayout(platform::HWND owner, const std::wstring& resource) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   creation_error_.clear();
   if (IsWindow()) {
     creation_error_ = "the window already exists";
@@ -153,6 +155,7 @@ void CTransWindow::CreateControls(const TiXmlElement* root) {
 }
 
 int CTransWindow::DoModal() {
+  DCHECK(thread_checker_.CalledOnValidThread());
   if (!IsWindow()) {
     return 0;
   }
@@ -182,6 +185,7 @@ int CTransWindow::DoModal() {
 }
 
 void CTransWindow::EndModal(int result) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   modal_result_ = result;
   if (!in_modal_ || end_modal_requested_) {
     return;
@@ -254,6 +258,7 @@ void CTransWindow::Compose(cairo_t* dc) {
 }
 
 void CTransWindow::RedrawLayered(int percent) {
+  DCHECK(thread_checker_.CalledOnValidThread());
   if (!IsWindow()) {
     return;
   }

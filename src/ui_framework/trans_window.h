@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 
+#include "base/thread_checker.h"
 #include "platform/ui/window_types.h"
 #include "ui_framework/base_element_ctl.h"
 #include "ui_framework/element_list.h"
@@ -178,6 +179,7 @@ class CTransWindow : public CBaseElementCtl, public CUpdateWindowBase {
   int modal_result_ = 0;
   int compose_count_ = 0;
   cairo_surface_t* snapshot_ = nullptr;
+  base::ThreadChecker thread_checker_;
 };
 
 #endif  // UI_FRAMEWORK_TRANS_WINDOW_H_
