@@ -134,6 +134,9 @@ class CTransWindow : public CBaseElementCtl, public CUpdateWindowBase {
   virtual platform::LRESULT OnClose();
   void OnFinalMessage() override;
 
+  // No window of the installer is resizable; one that is gets 4-pixel resize borders in the hit test.
+  void set_resizable(bool resizable) { resizable_ = resizable; }
+
   // The main window's snapshot of its composed surface, and a stretched copy of it handed to the
   // layered update (scale 0..1 around the window's centre, opacity in percent).
   bool TakeSnapshot();

@@ -142,6 +142,38 @@ TEST_F(TransWindowTest, HitTestTable) {
       platform::HTCAPTION);
 }
 
+// A resizable window (none of the installer's is) offers 4-pixel borders below the caption band.
+class ResizablePopup : public CTransWindow {
+ public:
+  ResizablePopup() { set_resizable(true); }
+};
+
+TEST_F(TransWindowTest, ResizableWindowHasBordersAndTheCaptionStillWins) {
+  ResizablePopup popup;
+  const HWND hwnd = popup.CreateFromLayout(nullptr, kPopupLayout);
+  ASSERT_NE(hwnd, nullptr);
+  const RECT r = RectOf(hwnd);
+  const struct {
+    const char* where;
+    int x, y;
+    platform::LRESULT expected;
+  } rows[] = {
+      {"top-left corner", 0, 1, platform::HTTOPLEFT},  // beside the logo, no control there
+      {"caption band beats the side", 0, 20, platform::HTCAPTION},
+      {"left side", 2, 120, platform::HTLEFT},
+      {"right side", 490, 120, platform::HTRIGHT},
+      {"bottom-left corner", 1, 242, platform::HTBOTTOMLEFT},
+      {"bottom edge", 100, 242, platform::HTBOTTOM},
+      {"inside", 100, 60, platform::HTCLIENT},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.where);
+    EXPECT_EQ(platform::SendMessage(hwnd, platform::WM_NCHITTEST, 0,
+                                    platform::MAKELPARAM(r.left + row.x, r.top + row.y)),
+              row.expected);
+  }
+}
+
 TEST_F(TransWindowTest, LeavingAControlForTheCaptionHidesItsTipAndRestoresTheArrow) {
   const HWND hwnd = MakePopup();
   ASSERT_NE(hwnd, nullptr);
