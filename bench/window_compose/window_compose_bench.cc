@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/resource.h"
+#include "platform/ui/layered_window.h"
 #include "platform/ui/window_api.h"
 #include "ui_framework/gdi_resource.h"
 #include "ui_framework/progress_ctl.h"
@@ -101,18 +102,21 @@ void Measure(const char* name, Window& window, CProgressCtl* progress) {
     move_progress(i);
     window.controls().DispatchDraw(dc);
   });
-  const Stats compose = Time([&](int i) {
-    move_progress(i);
-    window.Compose(dc);
-  });
+  // The hand-over alone: the composed surface copied to the window layer.
+  cairo_surface_flush(surface);
+  platform::LayeredBitmap bitmap;
+  bitmap.pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.stride_bytes = cairo_image_surface_get_stride(surface);
+  const Stats hand_over =
+      Time([&](int) { platform::UpdateLayeredWindow(window.hwnd(), nullptr, nullptr, bitmap, 255); });
   cairo_destroy(dc);
   cairo_surface_destroy(surface);
-  // What is left of a frame once composed is the hand-over: the surface copied to the window layer.
-  const double hand_over = std::max(0.0, frame.median_ms - compose.median_ms);
   std::printf("%-22s %4dx%-4d median %7.3f ms  p99 %7.3f ms  frame_ratio_vs_60hz %7.1f\n", name, width,
               height, frame.median_ms, frame.p99_ms, kFrameBudgetMs / frame.median_ms);
   std::printf("%-22s           background+caption %.3f ms, controls %.3f ms, hand-over %.3f ms\n", "",
-              background.median_ms, controls.median_ms, hand_over);
+              background.median_ms, controls.median_ms, hand_over.median_ms);
 }
 
 void ShowDownloadView(MainWindow& window) {
