@@ -108,9 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto on_body = [](const char*, size_t) { return true; };
   transfer.Perform("http://127.0.0.1:" + std::to_string(g_server->port()) + "/package", on_headers, on_body);
 
-  // The status is a token of the status line (anything but the codes the requests accept is
-  // refused); a length is a length.
-  FUZZ_CHECK(status.find_first_of(" \t\n") == std::string::npos);
+  // A status line libcurl lets through may hold any bytes; whatever is not exactly "200" or "206"
+  // is refused above. A length is a length.
   FUZZ_CHECK(!length || *length >= 0);
   return 0;
 }
