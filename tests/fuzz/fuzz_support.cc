@@ -1,5 +1,8 @@
 #include "fuzz/fuzz_support.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +43,36 @@ const std::string& MachineRoot() {
 void WriteHostFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+ssize_t Receive(int fd, void* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer, size, 0);
+    if (n >= 0 || errno != EINTR)
+      return n;
+  }
+}
+
+bool SendAll(int fd, std::string_view data) {
+  size_t sent = 0;
+  while (sent < data.size()) {
+    const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string ReceiveAll(int fd) {
+  std::string received;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = Receive(fd, buffer, sizeof(buffer))) > 0)
+    received.append(buffer, static_cast<size_t>(n));
+  return received;
 }
 
 void Fail(const char* file, int line, const char* condition) {

@@ -3,6 +3,8 @@
 #ifndef TESTS_FUZZ_FUZZ_SUPPORT_H_
 #define TESTS_FUZZ_FUZZ_SUPPORT_H_
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,13 @@ const std::string& MachineRoot();
 
 // Writes `bytes` to the host file `path`, replacing it.
 void WriteHostFile(const std::string& path, std::string_view bytes);
+
+// Socket calls that go on when a signal interrupts them: libFuzzer's time-out watch is an alarm
+// signal, and a harness must not take an interrupted call for a peer that said nothing.
+ssize_t Receive(int fd, void* buffer, size_t size);
+bool SendAll(int fd, std::string_view data);
+// Everything until the peer closes (or an error).
+std::string ReceiveAll(int fd);
 
 // The input as text.
 inline std::string_view AsText(const uint8_t* data, size_t size) {

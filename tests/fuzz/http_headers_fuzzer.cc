@@ -54,19 +54,11 @@ class AnswerServer {
         std::lock_guard<std::mutex> hold(lock_);
         answer = answer_;
       }
-      size_t sent = 0;
-      while (sent < answer.size()) {
-        const ssize_t n = ::send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-          break;
-        sent += static_cast<size_t>(n);
-      }
+      fuzz::SendAll(connection, answer);
       ::shutdown(connection, SHUT_WR);
       timeval wait{1, 0};
       ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-      char sink[4096];
-      while (::recv(connection, sink, sizeof(sink), 0) > 0) {
-      }
+      fuzz::ReceiveAll(connection);
       ::close(connection);
     }
   }

@@ -55,14 +55,14 @@ class FakePeer {
       if (fd < 0)
         continue;
       char c;
-      while (::recv(fd, &c, 1, 0) == 1 && c != '\n') {
+      while (fuzz::Receive(fd, &c, 1) == 1 && c != '\n') {
       }
       std::string reply;
       {
         std::lock_guard<std::mutex> hold(lock_);
         reply = reply_;
       }
-      ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+      fuzz::SendAll(fd, reply);
       ::close(fd);
     }
   }
@@ -93,13 +93,9 @@ std::string Ask(const std::string& request) {
   sa.sun_family = AF_UNIX;
   std::strncpy(sa.sun_path, g_instance_address.c_str(), sizeof(sa.sun_path) - 1);
   std::string reply;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0) {
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0 && fuzz::SendAll(fd, request)) {
     ::shutdown(fd, SHUT_WR);
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0)
-      reply.append(buffer, static_cast<size_t>(n));
+    reply = fuzz::ReceiveAll(fd);
   }
   ::close(fd);
   return reply;
