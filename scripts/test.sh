@@ -25,4 +25,11 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target runtime_tests
 ctest --preset tsan -L runtime || status=1
 
+# Every parser of outside input under coverage-guided fuzzing (clang, address and undefined-behaviour
+# sanitizers): the fuzz preset builds only the libraries and the fuzz programs, and each program
+# runs for 20 seconds from its seed corpus.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -L fuzz -j "$jobs" || status=1
+
 exit "$status"

@@ -48,8 +48,11 @@ bool CXmlHelper::LoadFromResource(platform::ModuleHandle /*module*/,
 
 bool CXmlHelper::LoadFromText(std::string_view utf8_text) {
   document_ = std::make_unique<TiXmlDocument>();
-  // The parser needs a terminated string; a copy also stops it at an embedded zero byte.
-  const std::string text(utf8_text);
+  // The parser needs a terminated string; a copy also stops it at an embedded zero byte. It steps
+  // over a UTF-8 sequence by the length the lead byte announces (up to 4) even when the text ends
+  // inside it, so three more zero bytes keep a cut sequence at the end from reading past the copy.
+  std::string text(utf8_text);
+  text.append(3, '\0');
   document_->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   return !document_->Error();
 }

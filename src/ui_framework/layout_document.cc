@@ -20,8 +20,11 @@ bool CLayoutDocument::LoadFromResource(const std::wstring& name) {
 
 void CLayoutDocument::LoadFromText(std::string_view utf8) {
   document_ = std::make_unique<TiXmlDocument>();
-  // The parser needs a terminated string; it skips a leading byte-order mark itself.
-  const std::string text(utf8);
+  // The parser needs a terminated string; it skips a leading byte-order mark itself. It steps over
+  // a UTF-8 sequence by the length the lead byte announces (up to 4) even when the text ends inside
+  // it, so three more zero bytes keep a cut sequence at the end from reading past the copy.
+  std::string text(utf8);
+  text.append(3, '\0');
   document_->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
 }
 

@@ -125,6 +125,17 @@ TEST_F(ConfigTest, MalformedDocumentKeepsWhatWasParsedBeforeTheError) {
   EXPECT_EQ(settings.product_name, L"Corvane");
   EXPECT_EQ(settings.product_exe, L"A.exe");
 
+  // Cut inside a UTF-8 character (a truncated file): the parse ends at the cut, never past it.
+  for (const char* cut : {"\xF0", "\xF0\x9F\x98", "\xE4"}) {
+    app::CXmlHelper truncated;
+    EXPECT_FALSE(truncated.LoadFromText("<Root><tamber value=\"Corvane\"/><token value=\"" +
+                                        std::string(40, 'x') + cut));
+    app::RunSettings from_truncated;
+    ASSERT_TRUE(app::ApplyCustomSettings(truncated, &from_truncated));
+    EXPECT_EQ(from_truncated.product_name, L"Corvane");
+    EXPECT_TRUE(from_truncated.token.empty());
+  }
+
   app::CXmlHelper empty;
   EXPECT_FALSE(empty.LoadFromText("not xml at all"));
   app::RunSettings untouched;

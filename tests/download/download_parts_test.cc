@@ -58,6 +58,12 @@ TEST(DownloadInfoAnswerTest, EveryAnswerShapeHasItsOutcome) {
        ""},
       {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":\"big\",\"url\":\"u\"}}}", InfoOutcome::kMalformed,
        false, 0, ""},
+      // 2^63 (as an integer or a real) is one past the largest length.
+      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":9223372036854775808,\"url\":\"u\"}}}",
+       InfoOutcome::kMalformed, false, 0, ""},
+      {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":9.223372036854775807e18,\"url\":\"u\"}}}",
+       InfoOutcome::kMalformed, false, 0, ""},
+      {"{\"code\":2147483647.5}", InfoOutcome::kCodeNotZero, false, 0, ""},
       {"{\"code\":0,\"data\":{\"fileInfo\":{\"size\":5}}}", InfoOutcome::kOk, true, 5, ""},
   };
   for (const Row& row : rows) {

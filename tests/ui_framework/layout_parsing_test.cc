@@ -179,6 +179,22 @@ TEST(LayoutDocumentTest, AMalformedLayoutKeepsItsLastPanelAndItsChildren) {
   }
 }
 
+// A layout cut inside a UTF-8 character (a truncated file) ends at the cut: the parser never reads
+// past the text, and the controls before the cut are built.
+TEST(LayoutDocumentTest, ALayoutCutInsideACharacterEndsAtTheCut) {
+  for (const char* cut : {"\xF0", "\xF0\x9F\x98", "\xE4"}) {
+    CLayoutDocument doc;
+    doc.LoadFromText(std::string(R"(<window><button id="id_b" left="1" top="2" width="3" height="4"/>)") +
+                     R"(<static id="id_s" text=")" + std::string(40, 'x') + cut);
+    EXPECT_TRUE(doc.had_parse_error());
+    ASSERT_NE(doc.WindowRoot(), nullptr);
+    CElementList list;
+    CControlFactory::CreateControls(doc.WindowRoot(), ControlContainer::kMainWindow, nullptr, true, 0, 0,
+                                    &list);
+    EXPECT_NE(list.FindControl(L"id_b"), nullptr);
+  }
+}
+
 TEST(LayoutDocumentTest, OnlyAWindowRootMakesAWindowAndMissingResourcesAreReported) {
   CLayoutDocument dialog;
   dialog.LoadFromText(R"(<dialog width="10"><button id="id_b"/></dialog>)");

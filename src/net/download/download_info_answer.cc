@@ -30,7 +30,9 @@ bool ReadInteger(const Json::Value& value, int64_t min, int64_t max, int64_t* ou
   }
   if (value.isDouble()) {
     const double d = value.asDouble();
-    if (!(d >= static_cast<double>(min) && d <= static_cast<double>(max)))
+    // The upper bound is exclusive at max + 1: the 64-bit max itself rounds up to 2^63 as a
+    // double, and 2^63 does not convert. max + 1 is exact for every bound used here.
+    if (!(d >= static_cast<double>(min) && d < static_cast<double>(max) + 1.0))
       return false;
     *out = static_cast<int64_t>(d);
     return true;
