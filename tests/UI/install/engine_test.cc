@@ -39,8 +39,8 @@ class EngineTest : public InstallTest {
 };
 
 TEST_F(EngineTest, ExitCodes) {
-  const std::vector<std::string> finished = {"finish-report", "analytics-down", "install-finished", "progress:1.0",
-                                             "installed"};
+  const std::vector<std::string> finished = {"finish-report", "analytics-down", "install-finished",
+                                             "progress:1.0", "installed"};
   struct Case {
     int exit_code;  // -2: no engine installer in the package.
     std::vector<std::string> calls;
@@ -49,7 +49,8 @@ TEST_F(EngineTest, ExitCodes) {
   const Case cases[] = {
       {0, finished, "install engine success."},
       {109,
-       {"fail:109", "finish-report", "analytics-down", "reboot", "install-finished", "progress:1.0", "installed"},
+       {"fail:109", "finish-report", "analytics-down", "reboot", "install-finished", "progress:1.0",
+        "installed"},
        nullptr},
       {101, {"fail:101", "prompt:Fileoccupied"}, "install engine failed.exit code is:101"},
       {103, {"fail:103", "prompt:Authority"}, "install engine failed.exit code is:103"},
@@ -86,7 +87,8 @@ TEST_F(EngineTest, ExitCodes) {
       EXPECT_EQ(ReadHostFile(DriveC() + "/Program Files/Kova/engine.ini"), "[engine]\r\nversion=7\r\n");
     }
     platform::FirewallRule rule;
-    EXPECT_EQ(platform::FirewallRules().Find(L"Corvane.exe", &rule) == platform::FirewallRules::Result::kOk, success);
+    EXPECT_EQ(platform::FirewallRules().Find(L"Corvane.exe", &rule) == platform::FirewallRules::Result::kOk,
+              success);
     if (success) {
       EXPECT_EQ(rule.application_name(), L"C:\\Program Files\\Corvane\\bin\\Corvane.exe");
       EXPECT_TRUE(Logged("Ensure File Security Successful"));
