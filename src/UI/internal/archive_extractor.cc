@@ -301,17 +301,18 @@ ExtractResult ExtractArchive(std::wstring_view archive_path,
   return result;
 }
 
-int64_t CountArchiveEntries(std::wstring_view archive_path) {
+bool ListEntrySizes(std::wstring_view archive_path, std::vector<uint64_t>* sizes) {
   ArchiveSource source;
   int code = 0;
   ArchivePtr a = OpenArchive(archive_path, &source, &code);
   if (!a)
-    return -1;
-  int64_t count = 0;
+    return false;
   archive_entry* entry = nullptr;
-  while (archive_read_next_header(a.get(), &entry) == ARCHIVE_OK)
-    ++count;
-  return count;
+  int status = ARCHIVE_OK;
+  while ((status = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN)
+    sizes->push_back(
+        archive_entry_filetype(entry) == AE_IFDIR ? 0 : static_cast<uint64_t>(archive_entry_size(entry)));
+  return status == ARCHIVE_EOF;
 }
 
 }  // namespace install::internal
