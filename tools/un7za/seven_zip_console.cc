@@ -1,21 +1,22 @@
 #include "seven_zip_console.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "UI/extract_with_decoder.h"
-#include "UI/internal/archive_extractor.h"
+#include "archive_probe.h"
+#include "entry_name.h"
 #include "platform/file_system.h"
 #include "platform/path_translation.h"
 #include "platform/text_encoding.h"
-#include "platform/win32_errors.h"
+#include "seven_zip_program.h"
+#include "staged_move.h"
+#include "staging_folder.h"
 #include "sysutil/file_util.h"
 
 namespace un7za {
 namespace {
 
-using install::internal::OnOutputFailure;
-
-// 7-Zip on Windows ends its console lines with CR LF; the installer's judge relies on the CR.
 constexpr char kLineEnd[] = "\r\n";
 
 struct Command {
@@ -42,23 +43,53 @@ bool ParseCommand(const std::vector<std::string>& arguments, Command* command) {
   return !command->archive.empty();
 }
 
-const char* ReasonFor(uint32_t error) {
-  switch (error) {
-    case platform::kErrorSharingViolation:
-      return "The process cannot access the file because it is being used by another process.";
-    case platform::kErrorAccessDenied:
-      return "Access is denied.";
-    case platform::kErrorPathNotFound:
-      return "The system cannot find the path specified.";
-    case platform::kErrorDiskFull:
-      return "There is not enough space on the disk.";
-    default:
-      return "Unknown error";
-  }
+// Why an entry must not be unpacked, or null. 7-Zip would write an unsafe name inside the target
+// under a changed name; the installer wants it refused, as its decoder refuses it. No output path
+// is cut short either: one that would not fit the installer's path buffer is refused as well.
+const char* RefusalFor(const std::wstring& target, std::wstring name) {
+  if (const char* why = UnsafeNameReason(name))
+    return why;
+  while (!name.empty() && name.back() == L'\\')
+    name.pop_back();
+  if (target.size() + 1 + name.size() + 1 > install::kDecoderPathBufferChars)
+    return "output path too long";
+  return nullptr;
 }
 
-void ErrorLine(const std::string& text) {
-  std::fprintf(stderr, "ERROR: %s%s", text.c_str(), kLineEnd);
+// The Windows attribute bits of 7-Zip's attribute letters.
+uint32_t AttributesFromLetters(const std::string& letters) {
+  uint32_t attributes = 0;
+  if (letters.find('R') != std::string::npos)
+    attributes |= platform::kFileAttributeReadOnly;
+  if (letters.find('H') != std::string::npos)
+    attributes |= platform::kFileAttributeHidden;
+  if (letters.find('S') != std::string::npos)
+    attributes |= platform::kFileAttributeSystem;
+  return attributes;
+}
+
+void ReplaceAll(std::string* text, const std::string& from, const std::string& to) {
+  if (from.empty())
+    return;
+  for (size_t at = 0; (at = text->find(from, at)) != std::string::npos; at += to.size())
+    text->replace(at, from.size(), to);
+}
+
+// 7-Zip's text as 7za on Windows shows it: Windows paths, the ANSI code page, CR LF.
+std::string AsWindowsText(std::string text, const std::vector<std::pair<std::string, std::wstring>>& paths) {
+  for (const auto& [host, windows] : paths)
+    ReplaceAll(&text, host, platform::WideToUtf8(windows));
+  ReplaceAll(&text, "\r\n", "\n");
+  ReplaceAll(&text, "\n", kLineEnd);
+  return platform::WideToAnsi(platform::Utf8ToWide(text));
+}
+
+int Refuse(const std::wstring& archive) {
+  std::printf("%sExtracting archive: %s%s%sCan't open as archive: 1%s", kLineEnd,
+              platform::WideToAnsi(archive).c_str(), kLineEnd, kLineEnd, kLineEnd);
+  ErrorLine(platform::WideToAnsi(archive));
+  std::fprintf(stderr, "Can not open the file as archive%s", kLineEnd);
+  return kExitFatal;
 }
 
 }  // namespace
@@ -73,42 +104,52 @@ int RunSevenZipConsole(const std::vector<std::string>& arguments) {
     command.target = platform::GetCurrentDirectory();
   while (command.target.size() > 3 && command.target.back() == L'\\')
     command.target.pop_back();
-  std::printf("%sExtracting archive: %s%s", kLineEnd, platform::WideToUtf8(command.archive).c_str(),
-              kLineEnd);
+  const platform::TranslatedPath archive = platform::WindowsToHostPath(command.archive);
+  if (!archive || !HoldsSevenZipArchive(command.archive))
+    return Refuse(command.archive);
+  if (!SevenZipProgramExists()) {
+    ErrorLine(std::string("The 7-Zip console program is missing: ") + SevenZipProgramPath() +
+              " (Debian package 7zip)");
+    return kExitFatal;
+  }
   if (!platform::IsDirectory(command.target))
     sysutil::CreateFolderTree(command.target + L"\\");
-
-  install::internal::ExtractHooks hooks;
-  hooks.on_create_failed = [](const std::wstring& path, uint32_t error) {
-    // With -y an existing file is replaced: it must be deleted first, which a lock forbids.
-    const char* what = platform::PathExists(path) ? "Can not delete output file" : "Can not open output file";
-    ErrorLine(std::string(what) + " : " + ReasonFor(error) + " : " + platform::WideToAnsi(path));
-    return OnOutputFailure::kSkipEntry;
-  };
-  hooks.on_refused_name = [](const std::wstring& name, const char* why) {
-    ErrorLine(std::string("Dangerous path was refused (") + why + ") : " + platform::WideToAnsi(name));
-    return OnOutputFailure::kSkipEntry;
-  };
-  const install::internal::ExtractResult result =
-      install::internal::ExtractArchive(command.archive, command.target, hooks);
-
-  if (result.code == install::kDecodeCannotOpen) {
-    ErrorLine(platform::WideToAnsi(command.archive));
-    std::fprintf(stderr, "Can not open the file as archive%s", kLineEnd);
-    std::printf("%sCan't open as archive: 1%s", kLineEnd, kLineEnd);
+  StagingFolder staging;
+  if (!staging.Create(command.target)) {
+    ErrorLine("Can not create the staging folder beside " + platform::WideToAnsi(command.target));
     return kExitFatal;
   }
-  if (result.code != install::kDecodeOk && result.code != install::kDecodeOutputFailed) {
-    const char* what = result.code == install::kDecodeUnsupported ? "Unsupported Method" : "Data Error";
-    ErrorLine(std::string(what) + " : " + platform::WideToAnsi(result.failed_path));
+
+  std::vector<std::string> extract = {
+      "x", "-y", "-t7z", "-bd", "-sccUTF-8", "-r", archive.host_path, "-o" + staging.host_path()};
+  size_t failures = 0;
+  EntryAttributes attributes;
+  for (const ListedEntry& entry : ListSevenZipEntries(archive.host_path)) {
+    const std::wstring windows_name = WindowsEntryName(platform::Utf8ToWide(entry.name));
+    if (const char* why = RefusalFor(command.target, windows_name)) {
+      ErrorLine(std::string("Dangerous path was refused (") + why +
+                ") : " + platform::WideToAnsi(windows_name));
+      extract.push_back("-x!" + entry.name);
+      ++failures;
+      continue;
+    }
+    attributes[windows_name] = AttributesFromLetters(entry.attributes);
   }
-  const size_t errors = result.failures + (result.code == install::kDecodeOk ? 0 : 1);
-  if (errors) {
-    std::printf("%sSub items Errors: %zu%s", kLineEnd, errors, kLineEnd);
+
+  const ProgramRun run = RunSevenZipProgram(extract);
+  if (!run.started) {
+    ErrorLine(std::string("Can not run ") + SevenZipProgramPath());
     return kExitFatal;
   }
-  std::printf("Everything is Ok%s", kLineEnd);
-  return kExitOk;
+  failures += MoveStagedEntries(staging.host_path(), command.target, attributes);
+  const std::vector<std::pair<std::string, std::wstring>> paths = {{staging.host_path(), command.target},
+                                                                   {archive.host_path, command.archive}};
+  std::fputs(AsWindowsText(run.output, paths).c_str(), stdout);
+  std::fputs(AsWindowsText(run.error, paths).c_str(), stderr);
+  if (failures == 0)
+    return run.exit_code;
+  std::printf("%sSub items Errors: %zu%s", kLineEnd, failures, kLineEnd);
+  return run.exit_code > kExitFatal ? run.exit_code : kExitFatal;
 }
 
 }  // namespace un7za
