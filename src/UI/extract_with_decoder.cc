@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UI/internal/archive_extractor.h"
+#include "UI/internal/seven_zip_start_header.h"
 #include "app/log_assist.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -130,7 +131,13 @@ bool ExtractWithDecoder(std::wstring_view archive, std::wstring_view target, int
     CORVANE_LOG(true, "Archive entry refused (%s):%s", why, platform::WideToAnsi(name).c_str());
     return internal::OnOutputFailure::kStop;
   };
-  const internal::ExtractResult result = Extract(archive, target, hooks);
+  internal::ExtractResult result;
+  if (internal::StartHeaderCrcHolds(archive)) {
+    result = Extract(archive, target, hooks);
+  } else {
+    result.code = kDecodeCrcError;
+    result.message = "CRC error";
+  }
   if (result.code == kDecodeCannotOpen || result.code == kDecodeOutputFailed)
     std::printf("\nERROR: %s\n", result.message.c_str());
   PrintOutcome(result);
