@@ -84,6 +84,21 @@ std::string AsWindowsText(std::string text, const std::vector<std::pair<std::str
   return platform::WideToAnsi(platform::Utf8ToWide(text));
 }
 
+// 7-Zip's exit codes are 7za's; anything else (the program ended by a signal) is a fatal error.
+int AsSevenZaExitCode(int code) {
+  switch (code) {
+    case kExitOk:
+    case kExitWarning:
+    case kExitFatal:
+    case kExitCommandLine:
+    case kExitOutOfMemory:
+    case kExitUserStop:
+      return code;
+    default:
+      return kExitFatal;
+  }
+}
+
 int Refuse(const std::wstring& archive) {
   std::printf("%sExtracting archive: %s%s%sCan't open as archive: 1%s", kLineEnd,
               platform::WideToAnsi(archive).c_str(), kLineEnd, kLineEnd, kLineEnd);
@@ -146,10 +161,11 @@ int RunSevenZipConsole(const std::vector<std::string>& arguments) {
                                                                    {archive.host_path, command.archive}};
   std::fputs(AsWindowsText(run.output, paths).c_str(), stdout);
   std::fputs(AsWindowsText(run.error, paths).c_str(), stderr);
+  const int exit_code = AsSevenZaExitCode(run.exit_code);
   if (failures == 0)
-    return run.exit_code;
+    return exit_code;
   std::printf("%sSub items Errors: %zu%s", kLineEnd, failures, kLineEnd);
-  return run.exit_code > kExitFatal ? run.exit_code : kExitFatal;
+  return exit_code > kExitFatal ? exit_code : kExitFatal;
 }
 
 }  // namespace un7za

@@ -27,6 +27,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitWarning = 1;
 inline constexpr int kExitFatal = 2;
 inline constexpr int kExitCommandLine = 7;
+inline constexpr int kExitOutOfMemory = 8;
+inline constexpr int kExitUserStop = 255;
 
 // `arguments` without the program name, UTF-8.
 int RunSevenZipConsole(const std::vector<std::string>& arguments);

@@ -135,7 +135,8 @@ TEST_F(SevenZipToolTest, OnlySevenZipArchivesAreOpened) {
 }
 
 // A locked target file is left as it is and named in 7za's words; every other file arrives, a
-// read-only one included (7za clears the attribute to replace it).
+// read-only one included (7za clears the attribute to replace it). The run also clears a staging
+// folder that an ended run left.
 TEST_F(SevenZipToolTest, ALockedFileIsReportedAndTheRestExtracted) {
   const std::vector<TestEntry> entries = ProductEntries();
   ASSERT_TRUE(WriteTestArchive(Host(kPackage), entries, Packing::kLzma2));
@@ -166,6 +167,8 @@ TEST_F(SevenZipToolTest, ALockedFileIsReportedAndTheRestExtracted) {
       reason = "The process cannot access the file because it is being used by another process.";
     }
     const std::string before = ReadHostFile(Host(locked));
+    // A staging folder that a run ended at its time-out left behind (no process has that id).
+    WriteHostFile(DriveC() + "/Program Files/~7za4194305.tmp/bin/left.exe", "left");
 
     std::string error_text;
     EXPECT_EQ(RunTool(kPackage, &error_text), 2);
