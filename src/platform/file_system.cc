@@ -98,6 +98,17 @@ bool RemoveDirectory(std::wstring_view path) {
   struct stat st;
   if (!TranslateExisting(path, /*follow_links=*/false, &host, &st))
     return false;
+  if (S_ISLNK(st.st_mode)) {
+    // A link to a folder goes as a link; the folder it points at is not touched.
+    struct stat target;
+    if (stat(host.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) {
+      SetLastError(kErrorDirectory);
+      return false;
+    }
+    if (unlink(host.c_str()) != 0)
+      return Fail(errno);
+    return Succeed();
+  }
   if (!S_ISDIR(st.st_mode)) {
     SetLastError(kErrorDirectory);
     return false;
@@ -219,8 +230,16 @@ bool CopyFile(std::wstring_view from, std::wstring_view to, bool fail_if_exists)
 uint32_t GetFileAttributes(std::wstring_view path) {
   std::string host;
   struct stat st;
-  if (!TranslateExisting(path, /*follow_links=*/true, &host, &st))
+  if (!TranslateExisting(path, /*follow_links=*/false, &host, &st))
     return kInvalidFileAttributes;
+  if (S_ISLNK(st.st_mode)) {
+    // The link's own attributes, as Windows reports a junction: whoever walks a tree sees that
+    // this entry leads elsewhere and must not be descended into.
+    struct stat target;
+    const bool folder = stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    SetLastError(kErrorSuccess);
+    return kFileAttributeReparsePoint | (folder ? kFileAttributeDirectory : 0);
+  }
   uint32_t attributes = 0;
   char stored[16] = {};
   const ssize_t n = getxattr(host.c_str(), kAttributesXattr, stored, sizeof(stored) - 1);
@@ -247,8 +266,12 @@ uint32_t GetFileAttributes(std::wstring_view path) {
 bool SetFileAttributes(std::wstring_view path, uint32_t attributes) {
   std::string host;
   struct stat st;
-  if (!TranslateExisting(path, /*follow_links=*/true, &host, &st))
+  if (!TranslateExisting(path, /*follow_links=*/false, &host, &st))
     return false;
+  // A link's attributes are its own; changing them must never reach the file it points at (a
+  // host link has no permissions of its own to change).
+  if (S_ISLNK(st.st_mode))
+    return Succeed();
   const mode_t mode = (attributes & kFileAttributeReadOnly) ? st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
                                                             : st.st_mode | S_IWUSR;
   if (chmod(host.c_str(), mode & 07777) != 0)

@@ -26,6 +26,10 @@ inline constexpr uint32_t kFileAttributeSystem = 0x4;
 inline constexpr uint32_t kFileAttributeDirectory = 0x10;
 inline constexpr uint32_t kFileAttributeArchive = 0x20;
 inline constexpr uint32_t kFileAttributeNormal = 0x80;
+// A link (a junction or symbolic link on Windows, a symbolic link on the host). The attributes are
+// the link's own, with kFileAttributeDirectory when it points at a folder; a recursive walk must
+// remove such an entry as it stands and never descend into it.
+inline constexpr uint32_t kFileAttributeReparsePoint = 0x400;
 inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
 
 // MoveFileExW flags.
@@ -35,7 +39,8 @@ inline constexpr uint32_t kMoveFileDelayUntilReboot = 0x4;
 
 // One folder; fails with kErrorAlreadyExists when it exists, kErrorPathNotFound without parent.
 bool CreateDirectory(std::wstring_view path);
-// An empty folder; kErrorDirNotEmpty otherwise.
+// An empty folder; kErrorDirNotEmpty otherwise. A link to a folder is removed as a link, whatever
+// the folder it points at holds (as RemoveDirectoryW removes a junction).
 bool RemoveDirectory(std::wstring_view path);
 // A file (not a folder: kErrorAccessDenied). Read-only: kErrorAccessDenied. Opened without sharing
 // write by anyone: kErrorSharingViolation. Image of a running process: kErrorAccessDenied.
@@ -45,7 +50,8 @@ bool DeleteFile(std::wstring_view path);
 bool MoveFileEx(std::wstring_view from, std::wstring_view to, uint32_t flags);
 bool CopyFile(std::wstring_view from, std::wstring_view to, bool fail_if_exists);
 
-// kInvalidFileAttributes when the path does not exist.
+// kInvalidFileAttributes when the path does not exist. For a link, the link's own attributes with
+// kFileAttributeReparsePoint (and kFileAttributeDirectory when its target is a folder).
 uint32_t GetFileAttributes(std::wstring_view path);
 // kFileAttributeNormal clears everything; read-only is the file's write permission, hidden and
 // system are kept as an extended attribute of the file (ignored where the file system has none).

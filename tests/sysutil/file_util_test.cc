@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/machine_root_fixture.h"
 #include "platform/process.h"
+#include "platform/text_encoding.h"
 
 namespace sysutil {
 namespace {
@@ -178,6 +180,48 @@ TEST_F(FileUtilTest, DeletingTrees) {
   EXPECT_FALSE(DeleteTreeAnsi("C:\\cjk", true));
   EXPECT_TRUE(Folder("cjk"));
   EXPECT_TRUE(DeleteFolderContents(L"C:\\cjk"));
+}
+
+// The package folder is deleted at exit; a link inside it (or the folder itself being a link) must
+// go as a link and leave what it points at alone, as the shell leaves a junction's target.
+TEST_F(FileUtilTest, TreeDeletesRemoveLinksWithoutFollowingThem) {
+  const std::string outside = root_ + "/outside";
+  WriteHostFile(outside + "/keep/deep.txt", "kept");
+  WriteHostFile(outside + "/file.txt", "kept");
+  ASSERT_TRUE(platform::SetFileAttributes(L"Z:" + platform::Utf8ToWide(outside) + L"/file.txt",
+                                          platform::kFileAttributeReadOnly));
+  struct Case {
+    const char* name;
+    std::function<bool()> remove;
+    bool root_is_link;
+  };
+  const Case cases[] = {
+      {"DeleteFolderContents", [] { return DeleteFolderContents(L"C:\\pkg"); }, false},
+      {"DeleteTreeAnsi", [] { return DeleteTreeAnsi("C:\\pkg", true); }, false},
+      {"DeleteFolderContents of a linked root", [] { return DeleteFolderContents(L"C:\\pkg"); }, true},
+      {"DeleteTreeAnsi of a linked root", [] { return DeleteTreeAnsi("C:\\pkg", true); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(DriveC());
+    if (c.root_is_link) {
+      std::filesystem::create_directory_symlink(outside, DriveC() + "/pkg");
+    } else {
+      Put("pkg/sub/own.txt");
+      std::filesystem::create_directory_symlink(outside, DriveC() + "/pkg/sub/to_outside");
+      std::filesystem::create_symlink(outside + "/file.txt", DriveC() + "/pkg/to_file");
+      std::filesystem::create_directory_symlink(outside + "/gone", DriveC() + "/pkg/dangling");
+    }
+    EXPECT_TRUE(platform::GetFileAttributes(L"C:\\pkg") & platform::kFileAttributeDirectory);
+
+    EXPECT_TRUE(c.remove());
+    EXPECT_FALSE(HostExists(DriveC() + "/pkg"));
+    EXPECT_EQ(ReadHostFile(outside + "/keep/deep.txt"), "kept");
+    EXPECT_EQ(ReadHostFile(outside + "/file.txt"), "kept");
+    // Clearing a linked file's attributes must not have reached the file behind it.
+    EXPECT_TRUE(platform::GetFileAttributes(L"Z:" + platform::Utf8ToWide(outside) + L"/file.txt") &
+                platform::kFileAttributeReadOnly);
+  }
 }
 
 TEST_F(FileUtilTest, SizesExtensionsAndResources) {
