@@ -181,6 +181,14 @@ bool File::SetLength(int64_t length) {
   return true;
 }
 
+bool File::Flush() {
+  if (fd_ < 0 || fsync(fd_) != 0) {
+    SetLastError(fd_ < 0 ? kErrorInvalidHandle : internal::Win32ErrorFromErrno(errno));
+    return false;
+  }
+  return true;
+}
+
 int64_t File::Size() const {
   struct stat st;
   if (fd_ < 0 || fstat(fd_, &st) != 0)

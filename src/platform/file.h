@@ -60,6 +60,8 @@ class File {
   [[nodiscard]] bool Write(const void* data, size_t size);
   [[nodiscard]] bool Seek(int64_t offset);
   [[nodiscard]] bool SetLength(int64_t length);
+  // Writes the file's data through to the disk (FlushFileBuffers); false on failure.
+  [[nodiscard]] bool Flush();
   // File size in bytes, or -1.
   int64_t Size() const;
   // False when the data could not be written out.

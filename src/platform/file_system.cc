@@ -9,13 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "platform/file.h"
 #include "platform/internal/errno_mapping.h"
 #include "platform/internal/file_lock.h"
+#include "platform/internal/state_file.h"
 #include "platform/machine.h"
 #include "platform/path_translation.h"
 #include "platform/text_encoding.h"
@@ -26,9 +25,6 @@ namespace {
 
 constexpr char kAttributesXattr[] = "user.corvane.attributes";
 constexpr char kPendingOperationsFile[] = "pending_file_operations";
-
-// Guards the pending-operations record within this process.
-std::mutex g_pending_lock;
 
 bool Translate(std::wstring_view path, std::string* host) {
   const TranslatedPath t = WindowsToHostPath(path);
@@ -157,14 +153,9 @@ bool MoveFileEx(std::wstring_view from, std::wstring_view to, uint32_t flags) {
       SetLastError(kErrorInvalidName);
       return false;
     }
-    std::lock_guard<std::mutex> hold(g_pending_lock);
-    std::ofstream out(MachineStatePath(kPendingOperationsFile), std::ios::app | std::ios::binary);
-    out << WideToUtf8(full_from) << '\t' << WideToUtf8(full_to) << '\n';
-    out.flush();
-    if (!out) {
-      SetLastError(kErrorAccessDenied);
-      return false;
-    }
+    const std::string line = WideToUtf8(full_from) + '\t' + WideToUtf8(full_to) + '\n';
+    if (!internal::UpdateStateFile(kPendingOperationsFile, [&](std::string* text) { text->append(line); }))
+      return Fail(errno);
     return Succeed();
   }
   std::string host_from, host_to;
@@ -295,10 +286,11 @@ bool IsDirectory(std::wstring_view path) {
   return a != kInvalidFileAttributes && (a & kFileAttributeDirectory);
 }
 
-std::vector<PendingFileOperation> PendingFileOperations() {
-  std::lock_guard<std::mutex> hold(g_pending_lock);
+namespace {
+
+std::vector<PendingFileOperation> ParsePendingOperations(const std::string& text) {
   std::vector<PendingFileOperation> operations;
-  std::ifstream in(MachineStatePath(kPendingOperationsFile), std::ios::binary);
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     const size_t tab = line.find('\t');
@@ -309,8 +301,17 @@ std::vector<PendingFileOperation> PendingFileOperations() {
   return operations;
 }
 
+}  // namespace
+
+std::vector<PendingFileOperation> PendingFileOperations() {
+  return ParsePendingOperations(internal::ReadStateFile(kPendingOperationsFile));
+}
+
 int PerformPendingFileOperations() {
-  const std::vector<PendingFileOperation> operations = PendingFileOperations();
+  // Held throughout, so that an operation recorded meanwhile is neither lost nor run twice.
+  internal::MachineStateLock hold;
+  const std::vector<PendingFileOperation> operations =
+      ParsePendingOperations(internal::ReadStateFile(kPendingOperationsFile));
   int done = 0;
   for (const PendingFileOperation& op : operations) {
     bool ok;
@@ -326,7 +327,6 @@ int PerformPendingFileOperations() {
     if (ok)
       ++done;
   }
-  std::lock_guard<std::mutex> hold(g_pending_lock);
   std::remove(MachineStatePath(kPendingOperationsFile).c_str());
   return done;
 }
