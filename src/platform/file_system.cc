@@ -128,20 +128,25 @@ bool DeleteFile(std::wstring_view path) {
     SetLastError(kErrorAccessDenied);
     return false;
   }
-  if (S_ISREG(st.st_mode)) {
-    switch (internal::CheckFileLock(host, internal::Intent::kWriteOrDelete)) {
-      case internal::LockState::kFree:
-        break;
-      case internal::LockState::kOpenWithoutSharing:
-        SetLastError(kErrorSharingViolation);
-        return false;
-      case internal::LockState::kRunningImage:
-        SetLastError(kErrorAccessDenied);
-        return false;
-    }
+  // The check and the unlink happen under the file's gate: no open can claim the file between.
+  int result = 0;
+  int error = 0;
+  const internal::LockState lock = internal::RemoveUnlessLocked(host, [&] {
+    result = unlink(host.c_str());
+    error = errno;
+  });
+  switch (lock) {
+    case internal::LockState::kFree:
+      break;
+    case internal::LockState::kOpenWithoutSharing:
+      SetLastError(kErrorSharingViolation);
+      return false;
+    case internal::LockState::kRunningImage:
+      SetLastError(kErrorAccessDenied);
+      return false;
   }
-  if (unlink(host.c_str()) != 0)
-    return Fail(errno);
+  if (result != 0)
+    return Fail(error);
   return Succeed();
 }
 
@@ -165,22 +170,40 @@ bool MoveFileEx(std::wstring_view from, std::wstring_view to, uint32_t flags) {
   if (lstat(host_from.c_str(), &st) != 0)
     return FailMissing(host_from);
   struct stat target;
+  bool replaces = false;
   if (lstat(host_to.c_str(), &target) == 0) {
     const bool same = target.st_dev == st.st_dev && target.st_ino == st.st_ino;
+    replaces = !same;
     if (!same) {
       if (!(flags & kMoveFileReplaceExisting) || S_ISDIR(target.st_mode)) {
         SetLastError(S_ISDIR(target.st_mode) ? kErrorAccessDenied : kErrorAlreadyExists);
         return false;
       }
-      // Replacing deletes the old target, so its locks count.
-      if (internal::CheckFileLock(host_to, internal::Intent::kWriteOrDelete) != internal::LockState::kFree ||
-          !(target.st_mode & S_IWUSR)) {
+      if (!(target.st_mode & S_IWUSR)) {
         SetLastError(kErrorAccessDenied);
         return false;
       }
     }
   }
-  if (rename(host_from.c_str(), host_to.c_str()) == 0)
+  // Replacing deletes the old target, so its sharing counts; the check and the rename happen
+  // under the target's gate.
+  int renamed = -1;
+  int rename_error = 0;
+  const auto do_rename = [&] {
+    renamed = rename(host_from.c_str(), host_to.c_str());
+    rename_error = errno;
+  };
+  internal::LockState target_lock = internal::LockState::kFree;
+  if (replaces)
+    target_lock = internal::RemoveUnlessLocked(host_to, do_rename);
+  else
+    do_rename();
+  if (target_lock != internal::LockState::kFree) {
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  errno = rename_error;
+  if (renamed == 0)
     return Succeed();
   if (errno != EXDEV || !(flags & kMoveFileCopyAllowed) || S_ISDIR(st.st_mode)) {
     if (errno == EXDEV) {

@@ -10,6 +10,7 @@
 #include "platform/machine_root_fixture.h"
 #include "platform/process.h"
 #include "platform/text_encoding.h"
+#include "platform/win32_errors.h"
 
 namespace sysutil {
 namespace {
@@ -150,6 +151,34 @@ TEST_F(FileUtilTest, DeleteOrDeferPlainCases) {
   EXPECT_TRUE(HostExists(DriveC() + "/held.dat.tmp"));
   EXPECT_TRUE(platform::PendingFileOperations().size() == 1u);
   holder.Close();
+}
+
+// A file another program reads while sharing reading and writing, but not deleting (the usual
+// way on Windows), cannot be deleted: DeleteOrDefer frees the name and leaves the ".tmp" for the
+// restart. Shared for deleting as well, the file simply goes.
+TEST_F(FileUtilTest, DeleteOrDeferDefersAFileOpenWithoutDeleteSharing) {
+  Put("bin/engine.dll", "in use");
+  platform::File reader;
+  ASSERT_TRUE(reader.Open(L"C:\\bin\\engine.dll", platform::FileAccess::kRead,
+                          platform::FileShare::kReadWrite, platform::CreateDisposition::kOpenExisting));
+  EXPECT_FALSE(platform::DeleteFile(L"C:\\bin\\engine.dll"));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorSharingViolation);
+  EXPECT_FALSE(DeleteOrDefer(L"C:\\bin\\engine.dll"));
+  EXPECT_FALSE(HostExists(DriveC() + "/bin/engine.dll"));
+  EXPECT_EQ(ReadHostFile(DriveC() + "/bin/engine.dll.tmp"), "in use");
+  const auto pending = platform::PendingFileOperations();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].from, L"C:\\bin\\engine.dll.tmp");
+  reader.Close();
+  EXPECT_EQ(platform::PerformPendingFileOperations(), 1);
+  EXPECT_FALSE(HostExists(DriveC() + "/bin/engine.dll.tmp"));
+
+  Put("bin/shared.dll");
+  ASSERT_TRUE(reader.Open(L"C:\\bin\\shared.dll", platform::FileAccess::kRead, platform::FileShare::kAll,
+                          platform::CreateDisposition::kOpenExisting));
+  EXPECT_TRUE(DeleteOrDefer(L"C:\\bin\\shared.dll"));
+  EXPECT_FALSE(HostExists(DriveC() + "/bin/shared.dll.tmp"));
+  EXPECT_TRUE(platform::PendingFileOperations().empty());
 }
 
 TEST_F(FileUtilTest, DeletingTrees) {
