@@ -111,6 +111,9 @@ int DoApp() {
   internal::CreateFolderTree(settings.work_dir);
   simlog::LogAssist::Get().Init(simlog::kLogLevel, platform::WideToAnsi(settings.work_dir));
   Log(__LINE__, "###########################################", true);
+  // The built-in settings were read before the log existed; their failure is written now.
+  if (settings.custom_settings_failed)
+    Log(__LINE__, "get custom setting failed!", true);
 
   ChooseInstallFolders();
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <thread>
 
@@ -217,6 +218,21 @@ std::vector<std::wstring> OpenedAddresses() {
 
 std::vector<std::string> RestartRequests() {
   return ReadLines(kRestartsFile);
+}
+
+int RestartMachine(int* recorded) {
+  const int pending = static_cast<int>(PendingFileOperations().size());
+  const int done = PerformPendingFileOperations();
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof(stamp), "%Y-%m-%dT%H:%M:%SZ", &utc);
+  Record(kRestartsFile, std::string(stamp) + "\trestarted\t" + std::to_string(done) + " of " +
+                            std::to_string(pending) + " pending file operations carried out");
+  if (recorded)
+    *recorded = pending;
+  return done;
 }
 
 }  // namespace platform

@@ -27,6 +27,10 @@ constexpr uint32_t kHasArguments = 1u << 5;
 constexpr uint32_t kHasIconLocation = 1u << 6;
 constexpr uint32_t kIsUnicode = 1u << 7;
 constexpr uint32_t kForceNoLinkInfo = 1u << 8;
+constexpr uint32_t kHasExpString = 1u << 9;
+
+// A StringData count is 16 bits wide: a longer text has no correct encoding.
+constexpr size_t kMaxStringUnits = 0xFFFF;
 
 // LinkInfoFlags.
 constexpr uint32_t kVolumeIdAndLocalBasePath = 1u << 0;
@@ -211,11 +215,35 @@ bool ParseLinkInfo(const uint8_t* info, uint32_t size, std::wstring* target, std
 
 }  // namespace
 
+bool ShellLink::Fits(std::string* reason) const {
+  const std::pair<const char*, const std::wstring*> strings[] = {
+      {"description", &description_},          {"relative path", &relative_path_},
+      {"working folder", &working_directory_}, {"arguments", &arguments_},
+      {"icon location", &icon_location_},
+  };
+  for (const auto& [name, text] : strings) {
+    const size_t units = Utf16Length(*text);
+    if (units > kMaxStringUnits) {
+      *reason = std::string("the ") + name + " are " + std::to_string(units) +
+                " UTF-16 units long; a shortcut holds at most " + std::to_string(kMaxStringUnits);
+      return false;
+    }
+  }
+  return true;
+}
+
 std::vector<uint8_t> ShellLink::Serialize() const {
+  std::string reason;
+  if (!Fits(&reason))
+    return {};
   const bool has_link_info = IsDrivePath(target_path_);
+  const bool has_environment_block = !has_link_info && !target_path_.empty();
   uint32_t flags = kIsUnicode;
   if (has_link_info)
     flags |= kHasLinkInfo;
+  // Readers look for the environment block only when the header announces it.
+  if (has_environment_block)
+    flags |= kHasExpString;
   if (!description_.empty())
     flags |= kHasName;
   if (!relative_path_.empty())
@@ -283,7 +311,7 @@ std::vector<uint8_t> ShellLink::Serialize() const {
     out.insert(out.end(), units.begin(), units.end());
   }
 
-  if (!has_link_info && !target_path_.empty()) {
+  if (has_environment_block) {
     // A target without a drive letter has no LinkInfo form; it goes into the fixed fields of the
     // environment-variable block, which hold 259 characters and a terminator.
     PutU32(&out, kEnvironmentBlockSize);
@@ -399,6 +427,14 @@ bool ShellLink::Parse(const uint8_t* data, size_t size) {
 }
 
 bool ShellLink::Save(std::wstring_view link_path) {
+  std::string reason;
+  if (!Fits(&reason)) {
+    // Written anyway, the count would wrap and every later field would be read from the wrong
+    // place: no file at all is the honest result.
+    error_ = "cannot write " + WideToUtf8(link_path) + ": " + reason;
+    SetLastError(kErrorInvalidParameter);
+    return false;
+  }
   const std::vector<uint8_t> bytes = Serialize();
   File file;
   if (!file.Open(link_path, FileAccess::kWrite, FileShare::kNone, CreateDisposition::kCreateAlways)) {

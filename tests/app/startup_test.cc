@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -272,6 +274,47 @@ TEST_F(UtilityWindowTest, HandOverFindsOnlyTheMarkedWindow) {
 
   EXPECT_TRUE(app::HandOverToRunningInstance());
   ASSERT_TRUE(PumpUntil([&] { return window->show_existing_ == 1; }));
+}
+
+// A main window that ends the run as soon as the UI loop has handed on what was posted before it.
+class QuickMainWindow : public base::RefCountedThreadSafe<QuickMainWindow>, public app::IMainWindow {
+ public:
+  void AddRef() const override { base::RefCountedThreadSafe<QuickMainWindow>::AddRef(); }
+  void Release() const override { base::RefCountedThreadSafe<QuickMainWindow>::Release(); }
+  bool CreateFromLayout(std::wstring_view) override {
+    base::GetThreadLoop(base::kUiThread)->PostTask(base::BindLambda([] { platform::PostQuitMessage(0); }));
+    return true;
+  }
+  void ShowExisting() override {}
+  void TakeInstallPathText() override {}
+
+ private:
+  friend class base::RefCountedThreadSafe<QuickMainWindow>;
+  ~QuickMainWindow() override = default;
+};
+
+// The built-in settings are read before the log runs; a run without them still says so in its log,
+// right after the line that starts the run.
+TEST_F(UtilityWindowTest, MissingBuiltInSettingsReachTheLog) {
+  base::AtExitManager at_exit;
+  app::ReadCustomSettings(L"NO_SUCH_SETTINGS");
+  ASSERT_TRUE(app::GetRunSettings().custom_settings_failed);
+  app::GetRunSettings().window_class = L"CorvaneDownloaderWindow";
+  auto window = base::MakeRefCounted<QuickMainWindow>();
+  app::StartupHooks hooks;
+  hooks.create_main_window = [window]() { return base::scoped_refptr<app::IMainWindow>(window.get()); };
+  app::SetStartupHooks(std::move(hooks));
+
+  EXPECT_EQ(app::DoApp(), 1);
+  app::SetStartupHooks({});
+  const platform::TranslatedPath log =
+      platform::WindowsToHostPath(app::GetRunSettings().work_dir + L"\\0.log");
+  ASSERT_TRUE(log);
+  std::ifstream in(log.host_path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t separator = text.find("###########################################");
+  ASSERT_NE(separator, std::string::npos) << text;
+  EXPECT_NE(text.find("get custom setting failed!", separator), std::string::npos) << text;
 }
 
 // --- Shutdown while other threads post ----------------------------------------------------------
