@@ -255,17 +255,16 @@ std::vector<uint8_t> ShellLink::Serialize() const {
   if (!icon_location_.empty())
     flags |= kHasIconLocation;
 
-  std::vector<uint8_t> out;
-  PutU32(&out, kHeaderSize);
-  out.insert(out.end(), kLinkClsid, kLinkClsid + sizeof(kLinkClsid));
-  PutU32(&out, flags);
-  PutU32(&out, target_path_.empty() ? 0 : kFileAttributeArchive);
-  out.resize(out.size() + 24, 0);  // Creation, access and write times: unknown.
-  PutU32(&out, 0);                 // Target size: unknown.
-  PutU32(&out, static_cast<uint32_t>(icon_index_));
-  PutU32(&out, show_command_);
-  PutU16(&out, 0);  // Hot key.
-  out.resize(out.size() + 10, 0);
+  // The fixed header, written in place: times, target size, hot key and the reserved fields stay 0
+  // (unknown or unused).
+  std::vector<uint8_t> out(kHeaderSize, 0);
+  out.reserve(1024);
+  SetU32(&out, 0, kHeaderSize);
+  std::memcpy(out.data() + 4, kLinkClsid, sizeof(kLinkClsid));
+  SetU32(&out, 20, flags);
+  SetU32(&out, 24, target_path_.empty() ? 0 : kFileAttributeArchive);
+  SetU32(&out, 56, static_cast<uint32_t>(icon_index_));
+  SetU32(&out, 60, show_command_);
 
   if (has_link_info) {
     const size_t start = out.size();
