@@ -30,10 +30,29 @@ function(corvane_add_test)
     DISCOVERY_MODE POST_BUILD
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      LABELS "${T_LABELS}"
       TIMEOUT ${T_TIMEOUT}
       RESOURCE_LOCK ${T_NAME}
       ENVIRONMENT "CORVANE_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  # The labels (a list, which the discovery's properties cannot carry) are given to every listed
+  # case by a script CTest reads after the list.
+  set(CORVANE_TEST_LIST "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}[1]_tests.cmake")
+  set(CORVANE_TEST_LABELS "${T_LABELS}")
+  set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_labels.cmake")
+  file(CONFIGURE OUTPUT "${label_script}" @ONLY CONTENT [==[
+if(EXISTS "@CORVANE_TEST_LIST@")
+  file(STRINGS "@CORVANE_TEST_LIST@" corvane_lines REGEX "^add_test")
+  foreach(corvane_line IN LISTS corvane_lines)
+    # add_test([=[Suite.Case]=] ...: the name stands between the first brackets.
+    string(FIND "${corvane_line}" "]=]" corvane_end)
+    if(corvane_end GREATER 12)
+      math(EXPR corvane_length "${corvane_end} - 12")
+      string(SUBSTRING "${corvane_line}" 12 ${corvane_length} corvane_name)
+      set_tests_properties("${corvane_name}" PROPERTIES LABELS "@CORVANE_TEST_LABELS@")
+    endif()
+  endforeach()
+endif()
+]==])
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
   if(NOT "gui" IN_LIST T_LABELS)
     add_dependencies(non_gui_tests ${T_NAME})
   endif()

@@ -35,11 +35,12 @@ ctest --preset tsan -L runtime || status=1
 
 stage "address sanitizer: non-GUI suite"
 # Only the non-GUI test binaries and what they link (the target non_gui_tests); CTest lists the
-# cases of the binaries a build folder has built, so exactly those run.
+# cases of the binaries a build folder has built, so exactly those run (a binary not built shows
+# up as one "<binary>_NOT_BUILT" entry, left out here).
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs" --target non_gui_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --preset asan -LE gui -j "$jobs" || status=1
+  ctest --preset asan -LE gui -E '_NOT_BUILT$' -j "$jobs" || status=1
 
 stage "done"
 exit "$status"
