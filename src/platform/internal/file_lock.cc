@@ -147,8 +147,4 @@ FileGate::~FileGate() {
   close(fd_);
 }
 
-LockState CheckDelete(const std::string& host_path) {
-  return FileGate(host_path).state();
-}
-
 }  // namespace platform::internal

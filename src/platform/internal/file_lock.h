@@ -42,12 +42,10 @@ struct SharingRequest {
 // under the file's gate. A file that `fd` cannot mark (opened for writing only) is still checked.
 LockState ClaimSharing(int fd, const SharingRequest& request);
 
-// Whether `host_path` may be deleted, or replaced by a rename, right now.
-LockState CheckDelete(const std::string& host_path);
-
-// Runs `remove` (an unlink or a rename over `host_path`) under the file's gate when CheckDelete
-// finds the file free, so that no open can claim the file between the check and the removal.
-// A path that is no regular file runs `remove` at once. Returns the state that decided.
+// Runs `remove` (an unlink or a rename over `host_path`) under the file's gate when the file may be
+// deleted (no open denies deleting, not a running image), so that no open can claim the file
+// between the check and the removal. A path that is no regular file runs `remove` at once.
+// Returns the state that decided.
 template <class Remove>
 LockState RemoveUnlessLocked(const std::string& host_path, Remove remove);
 
