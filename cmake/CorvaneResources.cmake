@@ -5,8 +5,14 @@
 # The bytes are linked in with the assembler's .incbin, so a large embedded tool costs no compile
 # time; a NUL byte follows each resource so that text resources can be read as C strings.
 
+# corvane_add_resource(TYPE NAME FILE [PRODUCER]): PRODUCER is the target that makes FILE during
+# the build. The resources are then built after it, which every generator needs for a file made in
+# another folder (the Makefile generators have no rule for it there).
 function(corvane_add_resource type name file)
   set_property(GLOBAL APPEND PROPERTY CORVANE_EXTRA_RESOURCES "${type}|${name}|${file}")
+  if(ARGC GREATER 3)
+    set_property(GLOBAL APPEND PROPERTY CORVANE_RESOURCE_PRODUCERS ${ARGV3})
+  endif()
 endfunction()
 
 function(corvane_embed_resources target root)
@@ -63,6 +69,11 @@ const EmbeddedResource* EmbeddedResources() { return kResources; }
 
 }  // namespace platform::internal
 ")
+  get_property(producers GLOBAL PROPERTY CORVANE_RESOURCE_PRODUCERS)
+  if(producers)
+    list(REMOVE_DUPLICATES producers)
+    add_dependencies(${target} ${producers})
+  endif()
   target_sources(${target} PRIVATE ${out}/resource_data.S ${out}/resource_index.cc)
   set_source_files_properties(${out}/resource_data.S PROPERTIES OBJECT_DEPENDS "${deps}")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)

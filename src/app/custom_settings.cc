@@ -81,12 +81,11 @@ bool ApplyCustomSettings(const CXmlHelper& xml, RunSettings* settings) {
   return true;
 }
 
-void ReadCustomSettings() {
+void ReadCustomSettings(std::wstring_view resource_name) {
   RunSettings& settings = GetRunSettings();
   CXmlHelper xml;
-  xml.LoadFromResource(settings.instance, L"CUSTOM_SETTING", platform::kResourceTypeXml);
-  if (!ApplyCustomSettings(xml, &settings))
-    simlog::LogAssist::Get().Log("DoApp", __LINE__, simlog::kLogLevel, "get custom setting failed!", true);
+  xml.LoadFromResource(settings.instance, resource_name, platform::kResourceTypeXml);
+  settings.custom_settings_failed = !ApplyCustomSettings(xml, &settings);
 }
 
 }  // namespace app

@@ -10,15 +10,18 @@
 #ifndef APP_CUSTOM_SETTINGS_H_
 #define APP_CUSTOM_SETTINGS_H_
 
+#include <string_view>
+
 #include "app/run_settings.h"
 
 namespace app {
 
 class CXmlHelper;
 
-// Reads the "CUSTOM_SETTING" resource into GetRunSettings(). A missing or unreadable document logs
-// "get custom setting failed!" and leaves every setting at its default.
-void ReadCustomSettings();
+// Reads the "CUSTOM_SETTING" resource (tests name another) into GetRunSettings(). A missing or
+// unreadable document leaves every setting at its default and sets custom_settings_failed; the log
+// is not running yet, so DoApp writes "get custom setting failed!" once it is.
+void ReadCustomSettings(std::wstring_view resource_name = L"CUSTOM_SETTING");
 
 // Applies the settings of an already loaded document to `settings`. False when the document has no
 // root element (nothing is changed then).

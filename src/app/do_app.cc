@@ -56,9 +56,10 @@ void StartWorker(base::Thread& thread, base::MessageLoop::Type type, int slot) {
   base::SetThreadLoop(slot, thread.message_loop());
 }
 
-void StopWorker(base::Thread& thread, int slot) {
-  // The slot goes first, so that nothing posts to a loop that is being torn down.
-  base::SetThreadLoop(slot, nullptr);
+// The slot keeps the stopped thread's loop: the thread retires it rather than freeing it, so a
+// pool thread or a fetcher that posts there during shutdown is refused instead of reaching freed
+// memory.
+void StopWorker(base::Thread& thread) {
   thread.Stop();
 }
 
@@ -110,6 +111,9 @@ int DoApp() {
   internal::CreateFolderTree(settings.work_dir);
   simlog::LogAssist::Get().Init(simlog::kLogLevel, platform::WideToAnsi(settings.work_dir));
   Log(__LINE__, "###########################################", true);
+  // The built-in settings were read before the log existed; their failure is written now.
+  if (settings.custom_settings_failed)
+    Log(__LINE__, "get custom setting failed!", true);
 
   ChooseInstallFolders();
 
@@ -147,12 +151,13 @@ int DoApp() {
     platform::DeleteFile(settings.prompt_file);
   }
 
-  StopWorker(IoThread(), base::kIoThread);
-  StopWorker(FileThread(), base::kFileThread);
+  StopWorker(IoThread());
+  StopWorker(FileThread());
   simlog::LogAssist::Get().StopThread();
 
-  base::SetThreadLoop(base::kUiThread, nullptr);
-  ui_loop.reset();
+  // Queued UI tasks (log hand-overs included) are dropped, the exit tasks run, and the loop stays
+  // in its slot refusing posts for the rest of the process.
+  base::MessageLoop::Retire(std::move(ui_loop));
   return 1;
 }
 

@@ -116,6 +116,8 @@ void LogAssist::Log(const char* source_file, int line, int level, const std::str
 void LogAssist::StopThread() {
   if (log_thread_)
     log_thread_->Stop();
+  // A later Init (another run in the same process) starts the log again.
+  started_ = false;
 }
 
 void LogAssist::InitOnUiThread(int threshold, std::string folder) {

@@ -68,7 +68,8 @@ class LogAssist {
   // thread's loop is in the loop table; before that the message is dropped.
   void Log(const char* source_file, int line, int level, const std::string& message, bool enabled);
 
-  // Stops "log_thread", letting the lines already handed to it be written. Owner (UI) thread.
+  // Stops "log_thread", letting the lines already handed to it be written; a later Init starts the
+  // log again. Owner (UI) thread.
   void StopThread();
 
   // The log thread's loop while it runs, else null; for tests that wait for the writes.

@@ -42,6 +42,9 @@ struct RunSettings {
   std::string token;                     // "token"
   // ANSI forms of "tamber_exe" and "tamber_uninstall", in document order.
   std::vector<std::string> process_names;
+  // The resource could not be read. It is read before the log runs, so start-up writes the line
+  // for it once the log has started.
+  bool custom_settings_failed = false;
 
   // --- Command line and environment ---------------------------------------------------------------
   bool file_url_mode = false;     // "-fileurl:"

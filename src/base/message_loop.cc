@@ -62,7 +62,25 @@ MessageLoop::MessageLoop(Type type) : type_(type), pump_(CreatePump(type)) {
 }
 
 MessageLoop::~MessageLoop() {
+  if (!shut_down_)
+    Shutdown();
+}
+
+void MessageLoop::Shutdown() {
   DCHECK(!running_);
+  DCHECK(!shut_down_) << "loop '" << name_ << "' shut down twice";
+  if (shut_down_)
+    return;
+  shut_down_ = true;
+
+  // 0. Posts are refused from now on. A poster that got in before is still waking the pump; it
+  // must be done with the pump before the loop may go away.
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    accepting_tasks_ = false;
+  }
+  while (waking_posters_.load(std::memory_order_acquire) != 0)
+    std::this_thread::yield();
 
   // 1. Pending work is destroyed without running.
   DropPendingTasks();
@@ -74,12 +92,15 @@ MessageLoop::~MessageLoop() {
   // 3. Exit tasks run with no current loop: they must not rely on posting here.
   g_current_loop = nullptr;
 
-  // 4. Exit tasks in posting order. One that posts another exit task gets it run as well.
+  // 4. Exit tasks in posting order. One that posts another exit task gets it run as well; once
+  // the queue is found empty, later exit tasks are refused.
   for (;;) {
     std::vector<PendingTask> exit_tasks;
     {
       std::lock_guard<std::mutex> guard(lock_);
       exit_tasks.swap(exit_queue_);
+      if (exit_tasks.empty())
+        accepting_exit_tasks_ = false;
     }
     if (exit_tasks.empty())
       break;
@@ -89,10 +110,24 @@ MessageLoop::~MessageLoop() {
     }
   }
 
-  // 5. What the exit tasks posted is dropped with the queues.
+  // 5. Nothing can have been queued since step 0; this catches what task destructors left.
   DropPendingTasks();
 
   g_current_loop = previous_current_;
+}
+
+// static
+void MessageLoop::Retire(std::unique_ptr<MessageLoop> loop) {
+  if (!loop)
+    return;
+  loop->Shutdown();
+  // Never freed: the addresses of retired loops stay valid (and refuse posts) until the process
+  // ends. Reachable from here, so leak checkers do not count them.
+  static std::mutex* const retired_lock = new std::mutex;
+  static std::vector<std::unique_ptr<MessageLoop>>* const retired =
+      new std::vector<std::unique_ptr<MessageLoop>>;
+  std::lock_guard<std::mutex> guard(*retired_lock);
+  retired->push_back(std::move(loop));
 }
 
 // static
@@ -106,41 +141,50 @@ void MessageLoop::SetUIPumpFactory(PumpFactory factory) {
   UIPumpFactory() = std::move(factory);
 }
 
-void MessageLoop::PostTask(Task task) {
-  AddToIncomingQueue(std::move(task), 0);
+bool MessageLoop::PostTask(Task task) {
+  return AddToIncomingQueue(std::move(task), 0);
 }
 
-void MessageLoop::PostDelayedTask(Task task, std::int64_t delay_us) {
-  if (delay_us <= 0) {
-    AddToIncomingQueue(std::move(task), 0);
-    return;
-  }
+bool MessageLoop::PostDelayedTask(Task task, std::int64_t delay_us) {
+  if (delay_us <= 0)
+    return AddToIncomingQueue(std::move(task), 0);
   // A delay too long for the clock's range waits "for ever" rather than wrapping into the past.
   const std::int64_t now = TickClock::Now();
   const std::int64_t due_time = delay_us > std::numeric_limits<std::int64_t>::max() - now
                                     ? std::numeric_limits<std::int64_t>::max()
                                     : now + delay_us;
-  AddToIncomingQueue(std::move(task), due_time);
+  return AddToIncomingQueue(std::move(task), due_time);
 }
 
-void MessageLoop::PostExitTask(Task task) {
+bool MessageLoop::PostExitTask(Task task) {
   DCHECK(task) << "empty exit task posted to loop '" << name_ << "'";
   if (!task)
-    return;
-  std::lock_guard<std::mutex> guard(lock_);
-  exit_queue_.emplace_back(std::move(task), 0, ++next_exit_sequence_num_);
+    return false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (accepting_exit_tasks_) {
+      exit_queue_.emplace_back(std::move(task), 0, ++next_exit_sequence_num_);
+      return true;
+    }
+  }
+  return false;  // `task` is destroyed here, outside the lock: its destructor may post.
 }
 
-void MessageLoop::AddToIncomingQueue(Task task, std::int64_t due_time) {
+bool MessageLoop::AddToIncomingQueue(Task task, std::int64_t due_time) {
   DCHECK(task) << "empty task posted to loop '" << name_ << "'";
   if (!task)
-    return;
+    return false;
   {
     // The lock covers only the append: the wake-up below may take the pump's own lock.
     std::lock_guard<std::mutex> guard(lock_);
+    if (!accepting_tasks_)
+      return false;  // `task` is destroyed after the lock is released.
     incoming_queue_.emplace_back(std::move(task), due_time, ++next_sequence_num_);
+    waking_posters_.fetch_add(1, std::memory_order_relaxed);
   }
   pump_->ScheduleWork();
+  waking_posters_.fetch_sub(1, std::memory_order_release);
+  return true;
 }
 
 void MessageLoop::Run() {

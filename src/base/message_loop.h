@@ -14,12 +14,19 @@
 // due time go to the delayed queue, ordered by due time and then posting order. Exit tasks wait
 // in the exit queue until the loop is destroyed.
 //
-// Destruction (on the loop's thread, after Run has returned): pending immediate and delayed tasks
-// are destroyed without running, the destruction observers are told, the thread's current loop is
-// cleared, and then the exit tasks run in posting order.
+// Shutdown (on the loop's thread, after Run has returned; destruction does it when nobody did):
+// from then on posts are refused, pending immediate and delayed tasks are destroyed without
+// running, the destruction observers are told, the thread's current loop is cleared, and then the
+// exit tasks run in posting order.
+//
+// Lifetime: a poster on another thread may hold the loop's address while the loop's thread shuts
+// it down (a pool thread that logs, a fetcher that keeps the IO loop). The named threads' loops are
+// therefore never freed: Retire() shuts a loop down and keeps the object until the process ends,
+// so that such a late post is refused (PostTask returns false and destroys the task on the
+// poster's thread) instead of reaching freed memory. base::Thread retires its loop this way.
 //
 // Thread: PostTask, PostDelayedTask and PostExitTask from any thread; everything else on the loop's
-// own thread. Posting to a loop whose thread has destroyed it is a programmer error.
+// own thread. Posting to a loop that was destroyed (not retired) is a programmer error.
 #ifndef BASE_MESSAGE_LOOP_H_
 #define BASE_MESSAGE_LOOP_H_
 
@@ -71,13 +78,22 @@ class MessageLoop : public MessagePump::Delegate {
   static void SetUIPumpFactory(PumpFactory factory);
 
   // Any thread. Runs `task` on the loop's thread after every task posted to this loop before it.
-  void PostTask(Task task);
+  // False once the loop is shutting down: the task is then destroyed here, without running.
+  bool PostTask(Task task);
   // Any thread. Runs `task` once `delay_us` microseconds of the tick clock have passed, never
-  // earlier; a delay of 0 (or less) is PostTask.
-  void PostDelayedTask(Task task, std::int64_t delay_us);
-  // Any thread. Runs `task` when the loop is destroyed, after the destruction observers and with
-  // no current loop on the thread; exit tasks run in posting order.
-  void PostExitTask(Task task);
+  // earlier; a delay of 0 (or less) is PostTask. False as for PostTask.
+  bool PostDelayedTask(Task task, std::int64_t delay_us);
+  // Any thread. Runs `task` when the loop shuts down, after the destruction observers and with no
+  // current loop on the thread; exit tasks run in posting order. False (the task destroyed
+  // without running) once the exit tasks have run.
+  bool PostExitTask(Task task);
+
+  // Loop's thread, after Run has returned: refuses posts from now on, drops what is pending, tells
+  // the destruction observers and runs the exit tasks. Once only; destruction calls it otherwise.
+  void Shutdown();
+  // Shuts `loop` down on the calling thread (the loop's own) and keeps the object, refusing every
+  // post, until the process ends. For loops whose address other threads may still hold.
+  static void Retire(std::unique_ptr<MessageLoop> loop);
 
   // Runs the pump until Quit(). Loop's thread.
   void Run();
@@ -105,8 +121,8 @@ class MessageLoop : public MessagePump::Delegate {
   bool DoIdleWork() override;
 
  private:
-  // Appends to the incoming queue under the lock, then wakes the pump.
-  void AddToIncomingQueue(Task task, std::int64_t due_time);
+  // Appends to the incoming queue under the lock, then wakes the pump. False when refused.
+  bool AddToIncomingQueue(Task task, std::int64_t due_time);
   // Swaps the whole incoming queue into the (empty) work queue. Returns false when it was empty.
   bool ReloadWorkQueue();
   // Moves a delayed entry from the work queue to the delayed queue.
@@ -125,6 +141,7 @@ class MessageLoop : public MessagePump::Delegate {
   std::size_t work_index_ = 0;
   std::vector<PendingTask> delayed_queue_;  // A heap ordered by RunsLater.
   std::int64_t recent_time_ = 0;            // A cached tick-clock reading.
+  bool shut_down_ = false;
 
   // Guards the incoming and the exit queue and their sequence counters: the only state of the loop
   // that other threads touch.
@@ -133,6 +150,12 @@ class MessageLoop : public MessagePump::Delegate {
   std::vector<PendingTask> exit_queue_;       // Under lock_.
   std::uint32_t next_sequence_num_ = 0;       // Under lock_.
   std::uint32_t next_exit_sequence_num_ = 0;  // Under lock_.
+  bool accepting_tasks_ = true;               // Under lock_.
+  bool accepting_exit_tasks_ = true;          // Under lock_.
+  // Posters between their append and the end of their pump wake-up. Raised under lock_ while
+  // tasks are accepted, so that Shutdown, once it has stopped accepting, only has to wait for it
+  // to drain before the pump may go.
+  std::atomic<int> waking_posters_{0};
 
   MessageLoop* previous_current_ = nullptr;
 };

@@ -2,8 +2,8 @@
 // its entry (notification skips null entries), so an observer may remove itself, or another one,
 // from inside a notification without any other observer being skipped or told twice. Null entries
 // are squeezed out once more than 128 removals have accumulated, but never while a notification
-// runs (it would shift the entries under the iteration); the squeeze then waits for the next
-// removal after it. Observers added during a notification are told from the next one on.
+// runs (it would shift the entries under the iteration); the squeeze then happens as the outermost
+// notification ends. Observers added during a notification are told from the next one on.
 //
 //   list.ForEach([&](Observer* o) { o->OnProgress(done, total); });
 //
@@ -58,7 +58,10 @@ class ObserverListBase {
       if (T* observer = observers_[i])
         f(observer);
     }
-    --notify_depth_;
+    // Removals made during the notification were left as null entries; squeeze them now, so the
+    // list stays bounded even when nothing is removed afterwards.
+    if (--notify_depth_ == 0 && removals_ > kSqueezeThreshold)
+      Squeeze();
   }
 
   // Number of observers present (null entries not counted).

@@ -114,8 +114,9 @@ void Thread::ThreadMain() {
     std::lock_guard<std::mutex> guard(loop_lock_);
     message_loop_.store(nullptr, std::memory_order_release);
   }
-  // Runs the loop's exit tasks on this thread.
-  loop.reset();
+  // Runs the loop's exit tasks on this thread. The loop object itself stays: a thread elsewhere
+  // may have read message_loop() just before and post a moment later; it gets a refusal.
+  MessageLoop::Retire(std::move(loop));
 }
 
 }  // namespace base

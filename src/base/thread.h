@@ -8,8 +8,10 @@
 //   file_thread.Stop();   // runs what was already posted, drops delayed tasks not yet due
 //
 // StartWithOptions returns once the new thread's loop exists. Stop posts a quit task, so every task
-// posted before it still runs; then the thread destroys its loop (running the loop's exit tasks)
-// and ends. Stopping a stopped thread does nothing; the destructor stops the thread.
+// posted before it still runs; then the thread shuts its loop down (running the loop's exit tasks)
+// and ends. The loop object is retired, not freed (MessageLoop::Retire): a poster that read
+// message_loop() before the stop gets a refused post, never freed memory. Stopping a stopped thread does
+// nothing; the destructor stops the thread.
 //
 // Thread: Start, Stop and the destructor on the owning thread (never on the thread itself);
 // message_loop() and IsRunning() from any thread. A subclass that overrides ThreadMain or CleanUp

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/file_system.h"
+#include "platform/internal/state_file.h"
 #include "platform/machine.h"
 #include "platform/path_translation.h"
 #include "platform/text_encoding.h"
@@ -24,9 +24,9 @@ struct Line {
   AccessEntry entry;
 };
 
-std::vector<Line> ReadLines() {
+std::vector<Line> ParseLines(const std::string& content) {
   std::vector<Line> lines;
-  std::ifstream in(MachineStatePath(kStateFile));
+  std::istringstream in(content);
   std::string text;
   while (std::getline(in, text)) {
     std::istringstream fields(text);
@@ -44,22 +44,17 @@ std::vector<Line> ReadLines() {
   return lines;
 }
 
-// Written under a temporary name and renamed, so a reader never sees half a file.
-bool WriteLines(const std::vector<Line>& lines) {
-  const std::string path = MachineStatePath(kStateFile);
-  const std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    for (const Line& line : lines) {
-      out << WideToUtf8(line.folder) << '\t' << WideToUtf8(line.entry.trustee_sid) << '\t'
-          << line.entry.access_mask << '\t' << line.entry.inheritance << '\n';
-    }
-    if (!out)
-      return false;
+std::vector<Line> ReadLines() {
+  return ParseLines(internal::ReadStateFile(kStateFile));
+}
+
+std::string SerializeLines(const std::vector<Line>& lines) {
+  std::ostringstream out;
+  for (const Line& line : lines) {
+    out << WideToUtf8(line.folder) << '\t' << WideToUtf8(line.entry.trustee_sid) << '\t'
+        << line.entry.access_mask << '\t' << line.entry.inheritance << '\n';
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  return !ec;
+  return out.str();
 }
 
 bool IsWellKnownGroup(const std::wstring& sid) {
@@ -117,23 +112,28 @@ bool SetFolderAccessEntries(std::wstring_view folder, const std::vector<AccessEn
   std::wstring full;
   if (!CheckFolder(folder, &full))
     return false;
-  std::vector<Line> lines = ReadLines();
   bool opens_to_all = false;
-  for (const AccessEntry& entry : entries) {
-    bool replaced = false;
-    for (Line& line : lines) {
-      if (EqualsIgnoringCase(line.folder, full) && line.entry.trustee_sid == entry.trustee_sid) {
-        line.entry = entry;
-        replaced = true;
+  // One read-modify-write under the machine's state lock: a list another process records at the
+  // same moment is kept, and a failed write leaves the old record whole.
+  const bool recorded = internal::UpdateStateFile(kStateFile, [&](std::string* text) {
+    std::vector<Line> lines = ParseLines(*text);
+    for (const AccessEntry& entry : entries) {
+      bool replaced = false;
+      for (Line& line : lines) {
+        if (EqualsIgnoringCase(line.folder, full) && line.entry.trustee_sid == entry.trustee_sid) {
+          line.entry = entry;
+          replaced = true;
+        }
       }
+      if (!replaced)
+        lines.push_back({full, entry});
+      if (IsWellKnownGroup(entry.trustee_sid) && (entry.access_mask & kFileAllAccess) == kFileAllAccess &&
+          (entry.inheritance & (kObjectInherit | kContainerInherit)) == (kObjectInherit | kContainerInherit))
+        opens_to_all = true;
     }
-    if (!replaced)
-      lines.push_back({full, entry});
-    if (IsWellKnownGroup(entry.trustee_sid) && (entry.access_mask & kFileAllAccess) == kFileAllAccess &&
-        (entry.inheritance & (kObjectInherit | kContainerInherit)) == (kObjectInherit | kContainerInherit))
-      opens_to_all = true;
-  }
-  if (!WriteLines(lines)) {
+    *text = SerializeLines(lines);
+  });
+  if (!recorded) {
     std::fprintf(stderr, "corvane machine: cannot record the access list of %s\n", WideToUtf8(full).c_str());
     SetLastError(kErrorAccessDenied);
     return false;

@@ -51,18 +51,10 @@ bool File::Open(std::wstring_view path, FileAccess access, FileShare share, Crea
   }
   const bool writes = access != FileAccess::kRead || disposition == CreateDisposition::kCreateAlways ||
                       disposition == CreateDisposition::kTruncateExisting;
-  if (exists) {
-    const internal::LockState lock =
-        internal::CheckFileLock(p, writes ? internal::Intent::kWriteOrDelete : internal::Intent::kRead);
-    if (lock != internal::LockState::kFree) {
-      SetLastError(kErrorSharingViolation);
-      return false;
-    }
-    // A read-only file cannot be opened for writing.
-    if (writes && !(st.st_mode & S_IWUSR)) {
-      SetLastError(kErrorAccessDenied);
-      return false;
-    }
+  // A read-only file cannot be opened for writing.
+  if (exists && writes && !(st.st_mode & S_IWUSR)) {
+    SetLastError(kErrorAccessDenied);
+    return false;
   }
 
   int flags = O_CLOEXEC | (access == FileAccess::kRead ? O_RDONLY : O_RDWR);
@@ -71,7 +63,7 @@ bool File::Open(std::wstring_view path, FileAccess access, FileShare share, Crea
       flags |= O_CREAT | O_EXCL;
       break;
     case CreateDisposition::kCreateAlways:
-      flags |= O_CREAT;  // Truncated below, once the lock is held.
+      flags |= O_CREAT;  // Truncated below, once the sharing is claimed.
       break;
     case CreateDisposition::kOpenExisting:
       break;
@@ -95,20 +87,16 @@ bool File::Open(std::wstring_view path, FileAccess access, FileShare share, Crea
     return false;
   }
 
-  // Sharing: nothing shared -> exclusive lock; reading shared -> shared lock (keeps writers out).
-  const uint32_t shared = static_cast<uint32_t>(share);
-  if (!(shared & static_cast<uint32_t>(FileShare::kWrite))) {
-    struct flock lock;
-    std::memset(&lock, 0, sizeof(lock));
-    const int mode = fcntl(fd, F_GETFL) & O_ACCMODE;
-    const bool exclusive = shared == 0;
-    lock.l_type = exclusive && mode != O_RDONLY ? F_WRLCK : (mode == O_WRONLY ? F_WRLCK : F_RDLCK);
-    lock.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-      close(fd);
-      SetLastError(kErrorSharingViolation);
-      return false;
-    }
+  // The sharing check and the claim are one step on the open file: no other open can slip in
+  // between. Nothing has been changed yet when it fails (truncation comes after).
+  internal::SharingRequest request;
+  request.reads = access != FileAccess::kWrite;
+  request.writes = writes;
+  request.share = static_cast<uint32_t>(share);
+  if (internal::ClaimSharing(fd, request) != internal::LockState::kFree) {
+    close(fd);
+    SetLastError(kErrorSharingViolation);
+    return false;
   }
   if (disposition == CreateDisposition::kCreateAlways ||
       disposition == CreateDisposition::kTruncateExisting) {
@@ -190,6 +178,14 @@ bool File::SetLength(int64_t length) {
   }
   if (ftruncate(fd_, length) != 0) {
     SetLastError(internal::Win32ErrorFromErrno(errno));
+    return false;
+  }
+  return true;
+}
+
+bool File::Flush() {
+  if (fd_ < 0 || fsync(fd_) != 0) {
+    SetLastError(fd_ < 0 ? kErrorInvalidHandle : internal::Win32ErrorFromErrno(errno));
     return false;
   }
   return true;

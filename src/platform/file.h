@@ -1,10 +1,12 @@
 // An open file of the machine, opened the way CreateFileW opens one: a Windows path, an access, a
 // share mode and a creation disposition. Failures set the thread's last error (win32_errors.h).
 //
-// Sharing: an open that does not share writing locks the file for as long as it stays open. While
-// it is locked, opens for writing and deletes by anyone on the machine fail with
-// kErrorSharingViolation; an open that shares nothing also keeps readers out. The image of a
-// running process cannot be opened for writing either. A rename is allowed and keeps the lock.
+// Sharing, as Windows has it, for every process of the machine: an open fails with
+// kErrorSharingViolation when another open denies the access it asks for (does not share reading
+// or writing), or uses an access it denies. While any open does not share delete, the file cannot
+// be deleted (DeleteFile: kErrorSharingViolation). The image of a running process cannot be
+// opened for writing either. A rename is allowed and keeps the marks. Names with "*" or "?" are
+// refused (kErrorInvalidName).
 //
 //   platform::File f;
 //   if (!f.Open(L"C:\\x\\a.bin", FileAccess::kWrite, FileShare::kNone, CreateDisposition::kCreateAlways))
@@ -22,11 +24,14 @@ namespace platform {
 
 enum class FileAccess : uint32_t { kRead = 1, kWrite = 2, kReadWrite = 3 };
 
+// FILE_SHARE_READ, FILE_SHARE_WRITE and FILE_SHARE_DELETE, with their numbers.
 enum class FileShare : uint32_t {
   kNone = 0,
   kRead = 1,
   kWrite = 2,
   kReadWrite = 3,
+  kDelete = 4,
+  kAll = 7,
 };
 
 // CreateFileW's dispositions, with their numbers.
@@ -61,6 +66,8 @@ class File {
   [[nodiscard]] bool Seek(int64_t offset);
   // Extending claims the disk space, as on Windows (kErrorDiskFull when it is not there).
   [[nodiscard]] bool SetLength(int64_t length);
+  // Writes the file's data through to the disk (FlushFileBuffers); false on failure.
+  [[nodiscard]] bool Flush();
   // File size in bytes, or -1.
   int64_t Size() const;
   // False when the data could not be written out.

@@ -9,13 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "platform/file.h"
 #include "platform/internal/errno_mapping.h"
 #include "platform/internal/file_lock.h"
+#include "platform/internal/state_file.h"
 #include "platform/machine.h"
 #include "platform/path_translation.h"
 #include "platform/text_encoding.h"
@@ -26,9 +25,6 @@ namespace {
 
 constexpr char kAttributesXattr[] = "user.corvane.attributes";
 constexpr char kPendingOperationsFile[] = "pending_file_operations";
-
-// Guards the pending-operations record within this process.
-std::mutex g_pending_lock;
 
 bool Translate(std::wstring_view path, std::string* host) {
   const TranslatedPath t = WindowsToHostPath(path);
@@ -98,6 +94,17 @@ bool RemoveDirectory(std::wstring_view path) {
   struct stat st;
   if (!TranslateExisting(path, /*follow_links=*/false, &host, &st))
     return false;
+  if (S_ISLNK(st.st_mode)) {
+    // A link to a folder goes as a link; the folder it points at is not touched.
+    struct stat target;
+    if (stat(host.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) {
+      SetLastError(kErrorDirectory);
+      return false;
+    }
+    if (unlink(host.c_str()) != 0)
+      return Fail(errno);
+    return Succeed();
+  }
   if (!S_ISDIR(st.st_mode)) {
     SetLastError(kErrorDirectory);
     return false;
@@ -121,20 +128,25 @@ bool DeleteFile(std::wstring_view path) {
     SetLastError(kErrorAccessDenied);
     return false;
   }
-  if (S_ISREG(st.st_mode)) {
-    switch (internal::CheckFileLock(host, internal::Intent::kWriteOrDelete)) {
-      case internal::LockState::kFree:
-        break;
-      case internal::LockState::kOpenWithoutSharing:
-        SetLastError(kErrorSharingViolation);
-        return false;
-      case internal::LockState::kRunningImage:
-        SetLastError(kErrorAccessDenied);
-        return false;
-    }
+  // The check and the unlink happen under the file's gate: no open can claim the file between.
+  int result = 0;
+  int error = 0;
+  const internal::LockState lock = internal::RemoveUnlessLocked(host, [&] {
+    result = unlink(host.c_str());
+    error = errno;
+  });
+  switch (lock) {
+    case internal::LockState::kFree:
+      break;
+    case internal::LockState::kOpenWithoutSharing:
+      SetLastError(kErrorSharingViolation);
+      return false;
+    case internal::LockState::kRunningImage:
+      SetLastError(kErrorAccessDenied);
+      return false;
   }
-  if (unlink(host.c_str()) != 0)
-    return Fail(errno);
+  if (result != 0)
+    return Fail(error);
   return Succeed();
 }
 
@@ -146,14 +158,9 @@ bool MoveFileEx(std::wstring_view from, std::wstring_view to, uint32_t flags) {
       SetLastError(kErrorInvalidName);
       return false;
     }
-    std::lock_guard<std::mutex> hold(g_pending_lock);
-    std::ofstream out(MachineStatePath(kPendingOperationsFile), std::ios::app | std::ios::binary);
-    out << WideToUtf8(full_from) << '\t' << WideToUtf8(full_to) << '\n';
-    out.flush();
-    if (!out) {
-      SetLastError(kErrorAccessDenied);
-      return false;
-    }
+    const std::string line = WideToUtf8(full_from) + '\t' + WideToUtf8(full_to) + '\n';
+    if (!internal::UpdateStateFile(kPendingOperationsFile, [&](std::string* text) { text->append(line); }))
+      return Fail(errno);
     return Succeed();
   }
   std::string host_from, host_to;
@@ -163,22 +170,40 @@ bool MoveFileEx(std::wstring_view from, std::wstring_view to, uint32_t flags) {
   if (lstat(host_from.c_str(), &st) != 0)
     return FailMissing(host_from);
   struct stat target;
+  bool replaces = false;
   if (lstat(host_to.c_str(), &target) == 0) {
     const bool same = target.st_dev == st.st_dev && target.st_ino == st.st_ino;
+    replaces = !same;
     if (!same) {
       if (!(flags & kMoveFileReplaceExisting) || S_ISDIR(target.st_mode)) {
         SetLastError(S_ISDIR(target.st_mode) ? kErrorAccessDenied : kErrorAlreadyExists);
         return false;
       }
-      // Replacing deletes the old target, so its locks count.
-      if (internal::CheckFileLock(host_to, internal::Intent::kWriteOrDelete) != internal::LockState::kFree ||
-          !(target.st_mode & S_IWUSR)) {
+      if (!(target.st_mode & S_IWUSR)) {
         SetLastError(kErrorAccessDenied);
         return false;
       }
     }
   }
-  if (rename(host_from.c_str(), host_to.c_str()) == 0)
+  // Replacing deletes the old target, so its sharing counts; the check and the rename happen
+  // under the target's gate.
+  int renamed = -1;
+  int rename_error = 0;
+  const auto do_rename = [&] {
+    renamed = rename(host_from.c_str(), host_to.c_str());
+    rename_error = errno;
+  };
+  internal::LockState target_lock = internal::LockState::kFree;
+  if (replaces)
+    target_lock = internal::RemoveUnlessLocked(host_to, do_rename);
+  else
+    do_rename();
+  if (target_lock != internal::LockState::kFree) {
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  errno = rename_error;
+  if (renamed == 0)
     return Succeed();
   if (errno != EXDEV || !(flags & kMoveFileCopyAllowed) || S_ISDIR(st.st_mode)) {
     if (errno == EXDEV) {
@@ -219,8 +244,16 @@ bool CopyFile(std::wstring_view from, std::wstring_view to, bool fail_if_exists)
 uint32_t GetFileAttributes(std::wstring_view path) {
   std::string host;
   struct stat st;
-  if (!TranslateExisting(path, /*follow_links=*/true, &host, &st))
+  if (!TranslateExisting(path, /*follow_links=*/false, &host, &st))
     return kInvalidFileAttributes;
+  if (S_ISLNK(st.st_mode)) {
+    // The link's own attributes, as Windows reports a junction: whoever walks a tree sees that
+    // this entry leads elsewhere and must not be descended into.
+    struct stat target;
+    const bool folder = stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    SetLastError(kErrorSuccess);
+    return kFileAttributeReparsePoint | (folder ? kFileAttributeDirectory : 0);
+  }
   uint32_t attributes = 0;
   char stored[16] = {};
   const ssize_t n = getxattr(host.c_str(), kAttributesXattr, stored, sizeof(stored) - 1);
@@ -247,8 +280,12 @@ uint32_t GetFileAttributes(std::wstring_view path) {
 bool SetFileAttributes(std::wstring_view path, uint32_t attributes) {
   std::string host;
   struct stat st;
-  if (!TranslateExisting(path, /*follow_links=*/true, &host, &st))
+  if (!TranslateExisting(path, /*follow_links=*/false, &host, &st))
     return false;
+  // A link's attributes are its own; changing them must never reach the file it points at (a
+  // host link has no permissions of its own to change).
+  if (S_ISLNK(st.st_mode))
+    return Succeed();
   const mode_t mode = (attributes & kFileAttributeReadOnly) ? st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
                                                             : st.st_mode | S_IWUSR;
   if (chmod(host.c_str(), mode & 07777) != 0)
@@ -272,10 +309,11 @@ bool IsDirectory(std::wstring_view path) {
   return a != kInvalidFileAttributes && (a & kFileAttributeDirectory);
 }
 
-std::vector<PendingFileOperation> PendingFileOperations() {
-  std::lock_guard<std::mutex> hold(g_pending_lock);
+namespace {
+
+std::vector<PendingFileOperation> ParsePendingOperations(const std::string& text) {
   std::vector<PendingFileOperation> operations;
-  std::ifstream in(MachineStatePath(kPendingOperationsFile), std::ios::binary);
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     const size_t tab = line.find('\t');
@@ -286,8 +324,17 @@ std::vector<PendingFileOperation> PendingFileOperations() {
   return operations;
 }
 
+}  // namespace
+
+std::vector<PendingFileOperation> PendingFileOperations() {
+  return ParsePendingOperations(internal::ReadStateFile(kPendingOperationsFile));
+}
+
 int PerformPendingFileOperations() {
-  const std::vector<PendingFileOperation> operations = PendingFileOperations();
+  // Held throughout, so that an operation recorded meanwhile is neither lost nor run twice.
+  internal::MachineStateLock hold;
+  const std::vector<PendingFileOperation> operations =
+      ParsePendingOperations(internal::ReadStateFile(kPendingOperationsFile));
   int done = 0;
   for (const PendingFileOperation& op : operations) {
     bool ok;
@@ -303,7 +350,6 @@ int PerformPendingFileOperations() {
     if (ok)
       ++done;
   }
-  std::lock_guard<std::mutex> hold(g_pending_lock);
   std::remove(MachineStatePath(kPendingOperationsFile).c_str());
   return done;
 }

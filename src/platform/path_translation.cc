@@ -190,7 +190,9 @@ std::wstring GetFullPathName(std::wstring_view path, PathError* error, bool allo
 
 TranslatedPath WindowsToHostPath(std::wstring_view windows_path) {
   TranslatedPath result;
-  const std::wstring full = GetFullPathName(windows_path, &result.error, /*allow_wildcards=*/true);
+  // "*" and "?" are refused in every name, as Windows refuses them in file names; only search
+  // patterns (FileFinder) admit them, and those never reach the disk.
+  const std::wstring full = GetFullPathName(windows_path, &result.error, /*allow_wildcards=*/false);
   if (full.empty())
     return result;
   const auto machine = CurrentMachine();

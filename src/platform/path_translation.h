@@ -52,7 +52,8 @@ std::wstring GetFullPathName(std::wstring_view path,
                              PathError* error = nullptr,
                              bool allow_wildcards = false);
 
-// Windows path -> host path, resolving names without regard to case on the mapped drive.
+// Windows path -> host path, resolving names without regard to case on the mapped drive. Names
+// with "*" or "?" are refused (kInvalidName).
 TranslatedPath WindowsToHostPath(std::wstring_view windows_path);
 
 // Host path -> Windows path through the drive whose host folder is the longest prefix of the path

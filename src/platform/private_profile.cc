@@ -5,15 +5,21 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/internal/state_file.h"
 #include "platform/text_encoding.h"
 #include "platform/win32_errors.h"
 
 namespace platform {
 namespace {
 
-// Serialises read-modify-write cycles of this process.
+// Serialises read-modify-write cycles of this process; the machine's state lock orders them with
+// other processes of the machine.
 std::mutex g_write_lock;
+
+// The new content's name until it replaces the file.
+constexpr wchar_t kTemporarySuffix[] = L".~new";
 
 std::wstring ProfilePath(std::wstring_view path) {
   if (path.find_first_of(L"\\/") == std::wstring_view::npos && !(path.size() >= 2 && path[1] == L':')) {
@@ -69,13 +75,21 @@ bool Store(const std::wstring& path, const ProfileText& original, const IniFile&
   if (original.utf16) {
     out = "\xFF\xFE" + WideToCodePage(Utf8ToWide(out), kCodePageUtf16Le);
   }
+  // Written in full beside the file and renamed over it: a crash or a full disk leaves the old
+  // file whole. The rename honours the file's own state as a write would: a read-only or held
+  // file is not replaced.
+  const std::wstring temp = path + kTemporarySuffix;
   File file;
-  if (!file.Open(path, FileAccess::kWrite, FileShare::kNone, CreateDisposition::kCreateAlways))
+  if (!file.Open(temp, FileAccess::kWrite, FileShare::kNone, CreateDisposition::kCreateAlways))
     return false;
-  if (!file.Write(out.data(), out.size()))
+  const bool written = file.Write(out.data(), out.size()) && file.Flush();
+  const bool closed = file.Close();
+  if (!written || !closed || !MoveFileEx(temp, path, kMoveFileReplaceExisting)) {
+    const uint32_t error = GetLastError();
+    DeleteFile(temp);
+    SetLastError(error);
     return false;
-  if (!file.Close())
-    return false;
+  }
   SetLastError(kErrorSuccess);
   return true;
 }
@@ -142,6 +156,7 @@ bool WritePrivateProfileStringA(std::string_view section,
     return false;
   }
   std::lock_guard<std::mutex> hold(g_write_lock);
+  internal::MachineStateLock machine_hold;
   const std::wstring file = ProfilePath(AnsiToWide(path));
   const ProfileText text = Load(file);
   IniFile ini = IniFile::Parse(text.bytes);
@@ -162,6 +177,7 @@ bool WritePrivateProfileStringW(std::wstring_view section,
     return false;
   }
   std::lock_guard<std::mutex> hold(g_write_lock);
+  internal::MachineStateLock machine_hold;
   const std::wstring file = ProfilePath(path);
   const ProfileText text = Load(file);
   IniFile ini = IniFile::Parse(text.bytes);

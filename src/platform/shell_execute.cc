@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <ctime>
+#include <sstream>
 #include <thread>
 
 #include "platform/command_line.h"
 #include "platform/file_system.h"
+#include "platform/internal/state_file.h"
 #include "platform/machine.h"
 #include "platform/path_translation.h"
 #include "platform/process.h"
@@ -66,20 +68,18 @@ bool IsProgramName(std::wstring_view name) {
   return false;
 }
 
-// One line appended in a single write, so that records of several processes never interleave.
+// One line added under the machine's state lock, the file replaced whole: records of several
+// processes never interleave, and a full disk loses only the new line.
 void Record(const char* state_file, const std::string& line) {
-  const std::string path = MachineStatePath(state_file);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  const std::string text = line + "\n";
-  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-    std::fprintf(stderr, "corvane shell: cannot record \"%s\" in %s\n", line.c_str(), path.c_str());
-  if (fd >= 0)
-    close(fd);
+  if (!internal::UpdateStateFile(state_file, [&](std::string* text) { *text += line + "\n"; })) {
+    std::fprintf(stderr, "corvane shell: cannot record \"%s\" in %s\n", line.c_str(),
+                 MachineStatePath(state_file).c_str());
+  }
 }
 
 std::vector<std::string> ReadLines(const char* state_file) {
   std::vector<std::string> lines;
-  std::ifstream in(MachineStatePath(state_file));
+  std::istringstream in(internal::ReadStateFile(state_file));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty())
@@ -218,6 +218,21 @@ std::vector<std::wstring> OpenedAddresses() {
 
 std::vector<std::string> RestartRequests() {
   return ReadLines(kRestartsFile);
+}
+
+int RestartMachine(int* recorded) {
+  const int pending = static_cast<int>(PendingFileOperations().size());
+  const int done = PerformPendingFileOperations();
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof(stamp), "%Y-%m-%dT%H:%M:%SZ", &utc);
+  Record(kRestartsFile, std::string(stamp) + "\trestarted\t" + std::to_string(done) + " of " +
+                            std::to_string(pending) + " pending file operations carried out");
+  if (recorded)
+    *recorded = pending;
+  return done;
 }
 
 }  // namespace platform

@@ -48,6 +48,12 @@ bool HasDesktopSession();
 std::vector<std::wstring> OpenedAddresses();
 std::vector<std::string> RestartRequests();
 
+// Carries out a restart of the machine: the file operations recorded for the next restart run
+// (file_system.h), and the restart itself is recorded beside the requests
+// ("2026-01-02T03:04:05Z<TAB>restarted<TAB>3 of 3 pending file operations carried out").
+// Returns the number of operations that succeeded; `recorded` the number there were.
+int RestartMachine(int* recorded);
+
 }  // namespace platform
 
 #endif  // PLATFORM_SHELL_EXECUTE_H_

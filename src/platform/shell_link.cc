@@ -27,6 +27,10 @@ constexpr uint32_t kHasArguments = 1u << 5;
 constexpr uint32_t kHasIconLocation = 1u << 6;
 constexpr uint32_t kIsUnicode = 1u << 7;
 constexpr uint32_t kForceNoLinkInfo = 1u << 8;
+constexpr uint32_t kHasExpString = 1u << 9;
+
+// A StringData count is 16 bits wide: a longer text has no correct encoding.
+constexpr size_t kMaxStringUnits = 0xFFFF;
 
 // LinkInfoFlags.
 constexpr uint32_t kVolumeIdAndLocalBasePath = 1u << 0;
@@ -211,11 +215,35 @@ bool ParseLinkInfo(const uint8_t* info, uint32_t size, std::wstring* target, std
 
 }  // namespace
 
+bool ShellLink::Fits(std::string* reason) const {
+  const std::pair<const char*, const std::wstring*> strings[] = {
+      {"description", &description_},          {"relative path", &relative_path_},
+      {"working folder", &working_directory_}, {"arguments", &arguments_},
+      {"icon location", &icon_location_},
+  };
+  for (const auto& [name, text] : strings) {
+    const size_t units = Utf16Length(*text);
+    if (units > kMaxStringUnits) {
+      *reason = std::string("the ") + name + " are " + std::to_string(units) +
+                " UTF-16 units long; a shortcut holds at most " + std::to_string(kMaxStringUnits);
+      return false;
+    }
+  }
+  return true;
+}
+
 std::vector<uint8_t> ShellLink::Serialize() const {
+  std::string reason;
+  if (!Fits(&reason))
+    return {};
   const bool has_link_info = IsDrivePath(target_path_);
+  const bool has_environment_block = !has_link_info && !target_path_.empty();
   uint32_t flags = kIsUnicode;
   if (has_link_info)
     flags |= kHasLinkInfo;
+  // Readers look for the environment block only when the header announces it.
+  if (has_environment_block)
+    flags |= kHasExpString;
   if (!description_.empty())
     flags |= kHasName;
   if (!relative_path_.empty())
@@ -227,17 +255,16 @@ std::vector<uint8_t> ShellLink::Serialize() const {
   if (!icon_location_.empty())
     flags |= kHasIconLocation;
 
-  std::vector<uint8_t> out;
-  PutU32(&out, kHeaderSize);
-  out.insert(out.end(), kLinkClsid, kLinkClsid + sizeof(kLinkClsid));
-  PutU32(&out, flags);
-  PutU32(&out, target_path_.empty() ? 0 : kFileAttributeArchive);
-  out.resize(out.size() + 24, 0);  // Creation, access and write times: unknown.
-  PutU32(&out, 0);                 // Target size: unknown.
-  PutU32(&out, static_cast<uint32_t>(icon_index_));
-  PutU32(&out, show_command_);
-  PutU16(&out, 0);  // Hot key.
-  out.resize(out.size() + 10, 0);
+  // The fixed header, written in place: times, target size, hot key and the reserved fields stay 0
+  // (unknown or unused).
+  std::vector<uint8_t> out(kHeaderSize, 0);
+  out.reserve(1024);
+  SetU32(&out, 0, kHeaderSize);
+  std::memcpy(out.data() + 4, kLinkClsid, sizeof(kLinkClsid));
+  SetU32(&out, 20, flags);
+  SetU32(&out, 24, target_path_.empty() ? 0 : kFileAttributeArchive);
+  SetU32(&out, 56, static_cast<uint32_t>(icon_index_));
+  SetU32(&out, 60, show_command_);
 
   if (has_link_info) {
     const size_t start = out.size();
@@ -283,7 +310,7 @@ std::vector<uint8_t> ShellLink::Serialize() const {
     out.insert(out.end(), units.begin(), units.end());
   }
 
-  if (!has_link_info && !target_path_.empty()) {
+  if (has_environment_block) {
     // A target without a drive letter has no LinkInfo form; it goes into the fixed fields of the
     // environment-variable block, which hold 259 characters and a terminator.
     PutU32(&out, kEnvironmentBlockSize);
@@ -399,6 +426,14 @@ bool ShellLink::Parse(const uint8_t* data, size_t size) {
 }
 
 bool ShellLink::Save(std::wstring_view link_path) {
+  std::string reason;
+  if (!Fits(&reason)) {
+    // Written anyway, the count would wrap and every later field would be read from the wrong
+    // place: no file at all is the honest result.
+    error_ = "cannot write " + WideToUtf8(link_path) + ": " + reason;
+    SetLastError(kErrorInvalidParameter);
+    return false;
+  }
   const std::vector<uint8_t> bytes = Serialize();
   File file;
   if (!file.Open(link_path, FileAccess::kWrite, FileShare::kNone, CreateDisposition::kCreateAlways)) {

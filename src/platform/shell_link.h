@@ -54,12 +54,14 @@ class ShellLink {
   void set_show_command(uint32_t command) { show_command_ = command; }
 
   // Writes the link to `link_path` (a Windows path), replacing an existing file. False with the
-  // thread's last error set and a reason in error() when the file cannot be written.
+  // thread's last error set and a reason in error() when the file cannot be written, or when a
+  // text is longer than the format's 16-bit count (65535 UTF-16 units; nothing is written then).
   [[nodiscard]] bool Save(std::wstring_view link_path);
   // Reads the link at `link_path`. On failure the properties are left as they were.
   [[nodiscard]] bool Load(std::wstring_view link_path);
 
-  // The file's bytes, and reading them back (what Save and Load do around the file itself).
+  // The file's bytes (empty when a text does not fit the format), and reading them back (what Save
+  // and Load do around the file itself).
   std::vector<uint8_t> Serialize() const;
   [[nodiscard]] bool Parse(const uint8_t* data, size_t size);
 
@@ -67,6 +69,9 @@ class ShellLink {
   const std::string& error() const { return error_; }
 
  private:
+  // Whether every text fits its 16-bit count; otherwise the reason.
+  bool Fits(std::string* reason) const;
+
   std::wstring target_path_;
   std::wstring arguments_;
   std::wstring working_directory_;

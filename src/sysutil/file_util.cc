@@ -22,6 +22,15 @@ bool IsDriveRoot(std::wstring_view path) {
   return path.size() == 2 || path[2] == L'\\' || path[2] == L'/';
 }
 
+// Removes a link found in a tree as the link itself. A link to a folder elsewhere (the package
+// folder may hold one, and Z: maps the whole host) must never lead a delete out of the tree.
+void DeleteLink(const std::wstring& path, uint32_t attributes) {
+  if (attributes & platform::kFileAttributeDirectory)
+    platform::RemoveDirectory(path);
+  else
+    platform::DeleteFile(path);
+}
+
 // Deletes everything below `folder` (a full path ending in "\"); files are made writable first, as
 // the shell's silent delete does. Continues past files that cannot be deleted.
 void DeleteContentsRecursively(const std::wstring& folder) {
@@ -31,7 +40,9 @@ void DeleteContentsRecursively(const std::wstring& folder) {
     if (entry.name == L"." || entry.name == L"..")
       continue;
     const std::wstring path = folder + entry.name;
-    if (entry.attributes & platform::kFileAttributeDirectory) {
+    if (entry.attributes & platform::kFileAttributeReparsePoint) {
+      DeleteLink(path, entry.attributes);
+    } else if (entry.attributes & platform::kFileAttributeDirectory) {
       DeleteContentsRecursively(path + L"\\");
       platform::RemoveDirectory(path);
     } else {
@@ -180,6 +191,11 @@ bool DeleteFolderContents(std::wstring_view path) {
   if (path.empty())
     return false;
   const uint32_t attributes = platform::GetFileAttributes(path);
+  if (attributes != platform::kInvalidFileAttributes && (attributes & platform::kFileAttributeReparsePoint)) {
+    // The named folder is itself a link: only the link goes.
+    DeleteLink(std::wstring(path), attributes);
+    return !platform::PathExists(path);
+  }
   if (attributes != platform::kInvalidFileAttributes && !(attributes & platform::kFileAttributeDirectory)) {
     platform::DeleteFile(path);
   }
@@ -193,13 +209,24 @@ bool DeleteFolderContents(std::wstring_view path) {
 
 bool DeleteTreeAnsi(std::string_view ansi_path, bool remove_root) {
   const std::string base(ansi_path);
+  const uint32_t root_attributes = platform::GetFileAttributes(platform::AnsiToWide(base));
+  if (root_attributes != platform::kInvalidFileAttributes &&
+      (root_attributes & platform::kFileAttributeReparsePoint)) {
+    // A linked root is never walked: what it points at belongs to someone else.
+    if (!remove_root)
+      return true;
+    DeleteLink(platform::AnsiToWide(base), root_attributes);
+    return !platform::PathExists(platform::AnsiToWide(base));
+  }
   platform::FileFinder finder;
   for (bool more = finder.First(platform::AnsiToWide(base + "//*.*")); more; more = finder.Next()) {
     const std::string name = platform::WideToAnsi(finder.data().name);
     if (name == "." || name == "..")
       continue;
     const std::string child = base + "//" + name;
-    if (finder.data().attributes & platform::kFileAttributeDirectory) {
+    if (finder.data().attributes & platform::kFileAttributeReparsePoint) {
+      DeleteLink(platform::AnsiToWide(child), finder.data().attributes);
+    } else if (finder.data().attributes & platform::kFileAttributeDirectory) {
       DeleteTreeAnsi(child, true);
     } else {
       platform::DeleteFile(platform::AnsiToWide(child));

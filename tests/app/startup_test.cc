@@ -2,19 +2,29 @@
 // instance window with its main window and private messages.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 #include "app/app_messages.h"
 #include "app/custom_settings.h"
 #include "app/do_app.h"
 #include "app/installer_main.h"
+#include "app/log_assist.h"
 #include "app/main_window_seam.h"
 #include "app/prompt_texts.h"
 #include "app/run_settings.h"
 #include "app/startup_settings.h"
 #include "app/utility_window.h"
 #include "app_test_machine.h"
+#include "base/at_exit.h"
+#include "base/message_loop.h"
+#include "base/task.h"
+#include "base/thread_loops.h"
 #include "platform/ui/window_api.h"
 #include "sysutil/os_version.h"
 #include "window_test_support.h"
@@ -264,6 +274,144 @@ TEST_F(UtilityWindowTest, HandOverFindsOnlyTheMarkedWindow) {
 
   EXPECT_TRUE(app::HandOverToRunningInstance());
   ASSERT_TRUE(PumpUntil([&] { return window->show_existing_ == 1; }));
+}
+
+// A main window that ends the run as soon as the UI loop has handed on what was posted before it.
+class QuickMainWindow : public base::RefCountedThreadSafe<QuickMainWindow>, public app::IMainWindow {
+ public:
+  void AddRef() const override { base::RefCountedThreadSafe<QuickMainWindow>::AddRef(); }
+  void Release() const override { base::RefCountedThreadSafe<QuickMainWindow>::Release(); }
+  bool CreateFromLayout(std::wstring_view) override {
+    base::GetThreadLoop(base::kUiThread)->PostTask(base::BindLambda([] { platform::PostQuitMessage(0); }));
+    return true;
+  }
+  void ShowExisting() override {}
+  void TakeInstallPathText() override {}
+
+ private:
+  friend class base::RefCountedThreadSafe<QuickMainWindow>;
+  ~QuickMainWindow() override = default;
+};
+
+// The built-in settings are read before the log runs; a run without them still says so in its log,
+// right after the line that starts the run.
+TEST_F(UtilityWindowTest, MissingBuiltInSettingsReachTheLog) {
+  base::AtExitManager at_exit;
+  app::ReadCustomSettings(L"NO_SUCH_SETTINGS");
+  ASSERT_TRUE(app::GetRunSettings().custom_settings_failed);
+  app::GetRunSettings().window_class = L"CorvaneDownloaderWindow";
+  auto window = base::MakeRefCounted<QuickMainWindow>();
+  app::StartupHooks hooks;
+  hooks.create_main_window = [window]() { return base::scoped_refptr<app::IMainWindow>(window.get()); };
+  app::SetStartupHooks(std::move(hooks));
+
+  EXPECT_EQ(app::DoApp(), 1);
+  app::SetStartupHooks({});
+  const platform::TranslatedPath log =
+      platform::WindowsToHostPath(app::GetRunSettings().work_dir + L"\\0.log");
+  ASSERT_TRUE(log);
+  std::ifstream in(log.host_path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t separator = text.find("###########################################");
+  ASSERT_NE(separator, std::string::npos) << text;
+  EXPECT_NE(text.find("get custom setting failed!", separator), std::string::npos) << text;
+}
+
+// --- Shutdown while other threads post ----------------------------------------------------------
+
+// A task that counts whether it ran or was dropped, so that the test sees every task end once.
+struct TaskTally {
+  std::atomic<int> created{0};
+  std::atomic<int> ended{0};
+};
+
+class CountedWork {
+ public:
+  explicit CountedWork(TaskTally* tally) : tally_(tally) { tally_->created.fetch_add(1); }
+  CountedWork(const CountedWork& other) : tally_(other.tally_) { tally_->created.fetch_add(1); }
+  ~CountedWork() { tally_->ended.fetch_add(1); }
+  void operator()() const {}
+
+ private:
+  TaskTally* tally_;  // Not owned; outlives every task.
+};
+
+// Pool threads that log and post to the named loops (through the table and through addresses they
+// read once, as a fetcher keeps the IO loop) from the moment the main window exists until told to
+// stop. The main window asks the UI loop to quit at once, so the installer shuts down under them.
+class RacingMainWindow : public base::RefCountedThreadSafe<RacingMainWindow>, public app::IMainWindow {
+ public:
+  static constexpr int kPosters = 4;
+  static constexpr int kLoops = 3;
+
+  void AddRef() const override { base::RefCountedThreadSafe<RacingMainWindow>::AddRef(); }
+  void Release() const override { base::RefCountedThreadSafe<RacingMainWindow>::Release(); }
+  bool CreateFromLayout(std::wstring_view) override {
+    for (int i = 0; i < kPosters; ++i)
+      posters_.emplace_back([this] { Post(); });
+    // Shutdown starts while the posters run: wait until each has posted at least once.
+    while (accepted_.load() < kPosters)
+      std::this_thread::yield();
+    platform::PostQuitMessage(0);
+    return true;
+  }
+  void ShowExisting() override {}
+  void TakeInstallPathText() override {}
+
+  // Lets the posters go on until each loop has refused one of their posts, then stops them.
+  void StopAfterRefusals() {
+    while (refused_loops_.load() != (1 << kLoops) - 1)
+      std::this_thread::yield();
+    stop_.store(true);
+    for (std::thread& t : posters_)
+      t.join();
+  }
+
+  TaskTally tally_;
+  std::atomic<int> accepted_{0};
+
+ private:
+  friend class base::RefCountedThreadSafe<RacingMainWindow>;
+  ~RacingMainWindow() override = default;
+
+  void Post() {
+    base::MessageLoop* cached[kLoops];
+    for (int i = 0; i < kLoops; ++i)
+      cached[i] = base::GetThreadLoop(i);
+    for (int n = 0; !stop_.load(); ++n) {
+      simlog::LogAssist::Get().Log("pool", n, simlog::kLogLevel, "a pool thread's line", true);
+      const int index = n % kLoops;
+      base::MessageLoop* loop = n % 2 ? cached[index] : base::GetThreadLoop(index);
+      if (loop->PostTask(base::BindLambda(CountedWork(&tally_))))
+        accepted_.fetch_add(1);
+      else
+        refused_loops_.fetch_or(1 << index);
+    }
+  }
+
+  std::vector<std::thread> posters_;
+  std::atomic<int> refused_loops_{0};
+  std::atomic<bool> stop_{false};
+};
+
+// Loops go away at shutdown while pool threads still post into them (a transfer that logs, a
+// fetcher holding the IO loop): every such post is refused and every accepted task ends exactly
+// once, without a post ever reaching a destroyed loop (the sanitizer builds watch the memory).
+TEST_F(UtilityWindowTest, PostsRacingTheShutdownAreRefused) {
+  base::AtExitManager at_exit;
+  auto window = base::MakeRefCounted<RacingMainWindow>();
+  app::StartupHooks hooks;
+  hooks.create_main_window = [window]() { return base::scoped_refptr<app::IMainWindow>(window.get()); };
+  app::SetStartupHooks(std::move(hooks));
+
+  EXPECT_EQ(app::DoApp(), 1);
+  window->StopAfterRefusals();
+  app::SetStartupHooks({});
+
+  EXPECT_GE(window->accepted_.load(), RacingMainWindow::kPosters);
+  EXPECT_EQ(window->tally_.ended.load(), window->tally_.created.load());
+  for (int i = 0; i < RacingMainWindow::kLoops; ++i)
+    EXPECT_FALSE(base::GetThreadLoop(i)->PostTask(base::BindLambda([] {}))) << "loop " << i;
 }
 
 }  // namespace

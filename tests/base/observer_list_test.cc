@@ -97,6 +97,17 @@ TEST(ObserverListTest, NullEntriesAreSqueezedAfterMoreThan128RemovalsButNotDurin
   });
   EXPECT_EQ(notified, 72);
   EXPECT_EQ(list.size(), 0u);
+  // ... but once the notification is over the null entries go, with no further removal needed.
+  EXPECT_EQ(list.capacity_for_testing(), 0u);
+
+  // Observers that come and go for ever keep the list bounded.
+  Observer passing;
+  for (int i = 0; i < 1000; ++i) {
+    list.AddObserver(&passing);
+    list.ForEach([&](Observer* o) { list.RemoveObserver(o); });
+  }
+  EXPECT_LE(list.capacity_for_testing(),
+            static_cast<size_t>(ObserverListBase<Observer>::kSqueezeThreshold + 1));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/runtime_test_helpers.h"
@@ -142,6 +144,44 @@ TEST(ThreadTest, StartFailureReturnsFalseAndLeavesTheThreadStopped) {
   EXPECT_EQ(thread.message_loop(), nullptr);
   thread.Stop();  // Harmless.
   EXPECT_TRUE(thread.Start()) << "a failed start leaves the object usable";
+}
+
+// Other threads may hold a stopped thread's loop (read from message_loop() or the loop table just
+// before the stop). Their posts are refused and the task is destroyed on their side; the loop's
+// memory stays valid, which the sanitizer builds check while the stop races the posters.
+TEST(ThreadTest, PostsRacingTheStopAreRefusedNotLost) {
+  for (MessageLoop::Type type : {MessageLoop::Type::kDefault, MessageLoop::Type::kIO}) {
+    Thread thread("racing");
+    Thread::Options options;
+    options.type = type;
+    ASSERT_TRUE(thread.StartWithOptions(options));
+    MessageLoop* const loop = thread.message_loop();
+    std::atomic<int> alive{0};
+    std::atomic<int> accepted{0};
+    std::atomic<bool> refused{false};
+    std::vector<std::thread> posters;
+    for (int i = 0; i < 3; ++i) {
+      posters.emplace_back([&] {
+        while (!refused.load()) {
+          alive.fetch_add(1);
+          std::shared_ptr<void> guard(nullptr, [&alive](void*) { alive.fetch_sub(1); });
+          if (loop->PostTask(BindLambda([guard] {})))
+            accepted.fetch_add(1);
+          else
+            refused.store(true);
+        }
+      });
+    }
+    while (accepted.load() < 3)
+      std::this_thread::yield();
+    thread.Stop();
+    for (std::thread& t : posters)
+      t.join();
+    EXPECT_TRUE(refused.load());
+    EXPECT_EQ(alive.load(), 0) << "every task, run, dropped or refused, was destroyed";
+    EXPECT_FALSE(loop->PostTask(BindLambda([] {})));
+    EXPECT_FALSE(loop->PostExitTask(BindLambda([] {})));
+  }
 }
 
 TEST(ThreadLoopsTest, SlotsHoldWhatStartUpStores) {

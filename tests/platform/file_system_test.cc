@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -66,6 +69,107 @@ TEST_F(FileSystemTest, SharedReadKeepsWritersOutButLetsReadersIn) {
   File exclusive;
   EXPECT_FALSE(
       exclusive.Open(L"C:\\log.txt", FileAccess::kWrite, FileShare::kNone, CreateDisposition::kOpenExisting));
+}
+
+// The sharing rules of CreateFileW, across opens in any process: what the first open does and
+// shares decides which second opens and deletes get through.
+TEST_F(FileSystemTest, SharingModesDecideSecondOpensAndDeletes) {
+  struct Case {
+    const char* name;
+    FileAccess first_access;
+    FileShare first_share;
+    FileAccess second_access;
+    FileShare second_share;
+    bool second_opens;
+    bool deletes;
+  };
+  const Case cases[] = {
+      {"reader sharing all", FileAccess::kRead, FileShare::kAll, FileAccess::kWrite, FileShare::kAll, true,
+       true},
+      {"reader without delete sharing", FileAccess::kRead, FileShare::kReadWrite, FileAccess::kRead,
+       FileShare::kReadWrite, true, false},
+      {"writer sharing read", FileAccess::kWrite, FileShare::kRead, FileAccess::kRead, FileShare::kReadWrite,
+       true, false},
+      {"writer sharing read, second writer", FileAccess::kWrite, FileShare::kRead, FileAccess::kWrite,
+       FileShare::kReadWrite, false, false},
+      {"reader, second denies reading", FileAccess::kRead, FileShare::kAll, FileAccess::kWrite,
+       FileShare::kWrite, false, true},
+      {"writer, second denies writing", FileAccess::kWrite, FileShare::kAll, FileAccess::kRead,
+       FileShare::kRead, false, true},
+      {"nothing shared", FileAccess::kRead, FileShare::kNone, FileAccess::kRead, FileShare::kAll, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("shared.bin", "1234");
+    File first;
+    ASSERT_TRUE(
+        first.Open(L"C:\\shared.bin", c.first_access, c.first_share, CreateDisposition::kOpenExisting));
+    File second;
+    EXPECT_EQ(
+        second.Open(L"C:\\SHARED.bin", c.second_access, c.second_share, CreateDisposition::kOpenExisting),
+        c.second_opens);
+    if (!c.second_opens) {
+      EXPECT_EQ(GetLastError(), kErrorSharingViolation);
+    }
+    second.Close();
+    EXPECT_EQ(DeleteFile(L"C:\\shared.bin"), c.deletes);
+    if (!c.deletes) {
+      EXPECT_EQ(GetLastError(), kErrorSharingViolation);
+    }
+    first.Close();
+    DeleteFile(L"C:\\shared.bin");
+  }
+}
+
+// Windows refuses "*" and "?" in file names; no operation creates or finds such a file.
+TEST_F(FileSystemTest, WildcardsAreRefusedInNames) {
+  for (const wchar_t* name : {L"C:\\a*b", L"C:\\a?b", L"C:\\dir*\\x.txt"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+    File file;
+    EXPECT_FALSE(file.Open(name, FileAccess::kWrite, FileShare::kNone, CreateDisposition::kCreateAlways));
+    EXPECT_EQ(GetLastError(), kErrorInvalidName);
+    EXPECT_FALSE(CreateDirectory(name));
+    EXPECT_EQ(GetLastError(), kErrorInvalidName);
+    EXPECT_FALSE(MoveFileEx(L"C:\\Windows", name, 0));
+    EXPECT_EQ(GetLastError(), kErrorInvalidName);
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(DriveC()))
+    EXPECT_EQ(entry.path().filename().string().find_first_of("*?"), std::string::npos) << entry.path();
+}
+
+// Two processes race for an open that shares nothing: the check and the claim are one step, so
+// they never both hold the file.
+TEST_F(FileSystemTest, ExclusiveOpensInTwoProcessesNeverOverlap) {
+  Put("contended.bin", "x");
+  const std::string marker = DriveC() + "/holder";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  int overlaps = 0;
+  int held = 0;
+  for (int i = 0; i < 300; ++i) {
+    File file;
+    if (!file.Open(L"C:\\contended.bin", FileAccess::kReadWrite, FileShare::kNone,
+                   CreateDisposition::kOpenExisting)) {
+      continue;
+    }
+    ++held;
+    // Only a holder creates the marker; a second holder at the same moment finds it there.
+    const int fd = open(marker.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+    if (fd < 0) {
+      ++overlaps;
+    } else {
+      close(fd);
+      unlink(marker.c_str());
+    }
+  }
+  if (child == 0)
+    _exit(overlaps == 0 ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child saw two holders";
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_GT(held, 0);
 }
 
 TEST_F(FileSystemTest, RunningImageCannotBeDeletedButCanBeRenamed) {

@@ -59,7 +59,10 @@ TEST_F(PathTranslationTest, BadPathsGiveClearErrors) {
       {L"\\\\server\\share\\x", PathError::kUnmappedDrive},
       {L"C:\\a|b", PathError::kInvalidName},
       {L"C:\\a\\b:c", PathError::kInvalidName},
-      {L"C:\\a\\b*", PathError::kNone},  // Wildcards stand in search patterns.
+      // Wildcards stand only in search patterns (FileFinder); no file is ever named with one.
+      {L"C:\\a\\b*", PathError::kInvalidName},
+      {L"C:\\a*b\\c", PathError::kInvalidName},
+      {L"C:\\a?b", PathError::kInvalidName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.windows));

@@ -1,9 +1,16 @@
 #include "platform/private_profile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "platform/file.h"
 #include "platform/machine_root_fixture.h"
 #include "platform/text_encoding.h"
 #include "platform/win32_errors.h"
@@ -86,6 +93,64 @@ TEST_F(PrivateProfileTest, WritesCreateAndUpdateTheFile) {
   EXPECT_EQ(std::wstring(wide), L"caf\u00e9");
   EXPECT_EQ(ReadA("setting", "language", "C:\\ProgramData\\Corvane\\conf.ini"), "lan_cn");
   EXPECT_FALSE(WritePrivateProfileStringW(L"", L"k", L"v", path));
+}
+
+// conf.ini is replaced whole or not at all: a write that runs out of room (here the file-size limit
+// of the process, which fails writes as a full disk does) or meets a held file leaves the old file
+// as it was, and no temporary file behind.
+TEST_F(PrivateProfileTest, AFailedWriteLeavesTheOldFileWhole) {
+  const std::string host = DriveC() + "/cfg/conf.ini";
+  const std::string old_text = "[setting]\r\nlanguage=lan_en\r\n";
+  WriteHostFile(host, old_text);
+
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  rlimit small = limit;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written =
+      WritePrivateProfileStringW(L"setting", L"language", std::wstring(200, L'x'), L"C:\\cfg\\conf.ini");
+  setrlimit(RLIMIT_FSIZE, &limit);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadHostFile(host), old_text);
+
+  File holder;
+  ASSERT_TRUE(holder.Open(L"C:\\cfg\\conf.ini", FileAccess::kRead, FileShare::kNone,
+                          CreateDisposition::kOpenExisting));
+  EXPECT_FALSE(WritePrivateProfileStringW(L"setting", L"language", L"lan_jp", L"C:\\cfg\\conf.ini"));
+  holder.Close();
+  EXPECT_EQ(ReadHostFile(host), old_text);
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(DriveC() + "/cfg"))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"conf.ini"});
+}
+
+// Two processes that write different keys at the same time both keep theirs: each write reads,
+// changes and replaces the file under a lock that holds across processes.
+TEST_F(PrivateProfileTest, WritersInTwoProcessesLoseNoKey) {
+  constexpr int kKeys = 40;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  const std::string who = child == 0 ? "child" : "parent";
+  bool all_written = true;
+  for (int i = 0; i < kKeys; ++i)
+    all_written &= WritePrivateProfileStringA("s", who + std::to_string(i), "1", "C:\\shared.ini");
+  if (child == 0)
+    _exit(all_written ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(all_written);
+  for (const char* name : {"child", "parent"}) {
+    for (int i = 0; i < kKeys; ++i)
+      EXPECT_EQ(ReadA("s", (name + std::to_string(i)).c_str(), "C:\\shared.ini"), "1") << name << i;
+  }
 }
 
 TEST_F(PrivateProfileTest, KeepsTheFilesOwnLineEndingsAndComments) {

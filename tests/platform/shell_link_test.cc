@@ -91,7 +91,29 @@ TEST_F(ShellLinkTest, TargetsWithoutADriveAndEmptyLinksRoundTrip) {
     ShellLink read;
     ASSERT_TRUE(read.Parse(bytes.data(), bytes.size())) << read.error();
     ExpectSame(link, read);
+    // HasExpString announces the environment block exactly when one is written.
+    const uint32_t flags = bytes[20] | (bytes[21] << 8) | (bytes[22] << 16) | (uint32_t{bytes[23]} << 24);
+    EXPECT_EQ((flags & 0x200u) != 0, *target != L'\0');
   }
+}
+
+// A text's length is stored in 16 bits: 65535 UTF-16 units still fit, one more is refused and no
+// file is written (a wrapped count would shift every later field).
+TEST_F(ShellLinkTest, TextsLongerThanTheFormatsCountAreRefused) {
+  const std::wstring path = L"C:\\Users\\User\\Desktop\\Long.lnk";
+  ShellLink link = ProductLink();
+  link.set_arguments(std::wstring(0xFFFF, L'a'));
+  ASSERT_TRUE(link.Save(path)) << link.error();
+  ShellLink read;
+  ASSERT_TRUE(read.Load(path)) << read.error();
+  EXPECT_EQ(read.arguments().size(), 0xFFFFu);
+
+  std::filesystem::remove(platform::WindowsToHostPath(path).host_path);
+  link.set_description(std::wstring(0x8000, L'\U0001F600'));  // 65536 units in surrogate pairs.
+  EXPECT_FALSE(link.Save(path));
+  EXPECT_NE(link.error().find("65536"), std::string::npos) << link.error();
+  EXPECT_FALSE(std::filesystem::exists(platform::WindowsToHostPath(path).host_path));
+  EXPECT_TRUE(link.Serialize().empty());
 }
 
 // A link in the form older tools write: an item-id list before LinkInfo, ANSI strings, a target

@@ -2,6 +2,7 @@
 // program the way a test script inspects a machine after an installation.
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "platform/shell_execute.h"
 #include "platform/shell_link.h"
 #include "sysutil/corvane_machine_tool_fixture.h"
@@ -89,6 +90,27 @@ TEST_F(CorvaneMachineShellTest, LnkFirewallOpenedRestarts) {
   EXPECT_EQ(out, "https://www.corvane.example/\n");
   ASSERT_EQ(Run("restarts", &out, &err), 0) << err;
   EXPECT_EQ(out, "");
+
+  // Without a file, lnk lists the desktop's shortcuts with their targets.
+  ASSERT_EQ(Run("lnk", &out, &err), 0) << err;
+  EXPECT_EQ(out, "C:\\Users\\User\\Desktop\\Corvane.lnk\tC:\\Program Files\\Corvane\\bin\\Corvane.exe\n");
+}
+
+// "Deleted at the next restart" can be watched: restart runs what was recorded and says so.
+TEST_F(CorvaneMachineShellTest, RestartCarriesOutThePendingOperations) {
+  WriteHostFile(DriveC() + "/old.dll.tmp", "left over");
+  ASSERT_TRUE(platform::MoveFileEx(L"C:\\old.dll.tmp", L"", platform::kMoveFileDelayUntilReboot));
+  std::string out, err;
+  ASSERT_EQ(Run("pending", &out, &err), 0) << err;
+  EXPECT_EQ(out, "delete C:\\old.dll.tmp\n");
+
+  ASSERT_EQ(Run("restart", &out, &err), 0) << err;
+  EXPECT_EQ(out, "restarted: 1 of 1 pending file operations carried out\n");
+  EXPECT_FALSE(HostExists(DriveC() + "/old.dll.tmp"));
+  ASSERT_EQ(Run("pending", &out, &err), 0) << err;
+  EXPECT_EQ(out, "");
+  ASSERT_EQ(Run("restarts", &out, &err), 0) << err;
+  EXPECT_NE(out.find("\trestarted\t1 of 1 pending file operations carried out\n"), std::string::npos) << out;
 }
 
 }  // namespace

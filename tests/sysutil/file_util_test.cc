@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/machine_root_fixture.h"
 #include "platform/process.h"
+#include "platform/text_encoding.h"
+#include "platform/win32_errors.h"
 
 namespace sysutil {
 namespace {
@@ -150,6 +153,34 @@ TEST_F(FileUtilTest, DeleteOrDeferPlainCases) {
   holder.Close();
 }
 
+// A file another program reads while sharing reading and writing, but not deleting (the usual
+// way on Windows), cannot be deleted: DeleteOrDefer frees the name and leaves the ".tmp" for the
+// restart. Shared for deleting as well, the file simply goes.
+TEST_F(FileUtilTest, DeleteOrDeferDefersAFileOpenWithoutDeleteSharing) {
+  Put("bin/engine.dll", "in use");
+  platform::File reader;
+  ASSERT_TRUE(reader.Open(L"C:\\bin\\engine.dll", platform::FileAccess::kRead,
+                          platform::FileShare::kReadWrite, platform::CreateDisposition::kOpenExisting));
+  EXPECT_FALSE(platform::DeleteFile(L"C:\\bin\\engine.dll"));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorSharingViolation);
+  EXPECT_FALSE(DeleteOrDefer(L"C:\\bin\\engine.dll"));
+  EXPECT_FALSE(HostExists(DriveC() + "/bin/engine.dll"));
+  EXPECT_EQ(ReadHostFile(DriveC() + "/bin/engine.dll.tmp"), "in use");
+  const auto pending = platform::PendingFileOperations();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].from, L"C:\\bin\\engine.dll.tmp");
+  reader.Close();
+  EXPECT_EQ(platform::PerformPendingFileOperations(), 1);
+  EXPECT_FALSE(HostExists(DriveC() + "/bin/engine.dll.tmp"));
+
+  Put("bin/shared.dll");
+  ASSERT_TRUE(reader.Open(L"C:\\bin\\shared.dll", platform::FileAccess::kRead, platform::FileShare::kAll,
+                          platform::CreateDisposition::kOpenExisting));
+  EXPECT_TRUE(DeleteOrDefer(L"C:\\bin\\shared.dll"));
+  EXPECT_FALSE(HostExists(DriveC() + "/bin/shared.dll.tmp"));
+  EXPECT_TRUE(platform::PendingFileOperations().empty());
+}
+
 TEST_F(FileUtilTest, DeletingTrees) {
   Put("pkg/a.txt");
   Put("pkg/sub/b.txt");
@@ -178,6 +209,48 @@ TEST_F(FileUtilTest, DeletingTrees) {
   EXPECT_FALSE(DeleteTreeAnsi("C:\\cjk", true));
   EXPECT_TRUE(Folder("cjk"));
   EXPECT_TRUE(DeleteFolderContents(L"C:\\cjk"));
+}
+
+// The package folder is deleted at exit; a link inside it (or the folder itself being a link) must
+// go as a link and leave what it points at alone, as the shell leaves a junction's target.
+TEST_F(FileUtilTest, TreeDeletesRemoveLinksWithoutFollowingThem) {
+  const std::string outside = root_ + "/outside";
+  WriteHostFile(outside + "/keep/deep.txt", "kept");
+  WriteHostFile(outside + "/file.txt", "kept");
+  ASSERT_TRUE(platform::SetFileAttributes(L"Z:" + platform::Utf8ToWide(outside) + L"/file.txt",
+                                          platform::kFileAttributeReadOnly));
+  struct Case {
+    const char* name;
+    std::function<bool()> remove;
+    bool root_is_link;
+  };
+  const Case cases[] = {
+      {"DeleteFolderContents", [] { return DeleteFolderContents(L"C:\\pkg"); }, false},
+      {"DeleteTreeAnsi", [] { return DeleteTreeAnsi("C:\\pkg", true); }, false},
+      {"DeleteFolderContents of a linked root", [] { return DeleteFolderContents(L"C:\\pkg"); }, true},
+      {"DeleteTreeAnsi of a linked root", [] { return DeleteTreeAnsi("C:\\pkg", true); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(DriveC());
+    if (c.root_is_link) {
+      std::filesystem::create_directory_symlink(outside, DriveC() + "/pkg");
+    } else {
+      Put("pkg/sub/own.txt");
+      std::filesystem::create_directory_symlink(outside, DriveC() + "/pkg/sub/to_outside");
+      std::filesystem::create_symlink(outside + "/file.txt", DriveC() + "/pkg/to_file");
+      std::filesystem::create_directory_symlink(outside + "/gone", DriveC() + "/pkg/dangling");
+    }
+    EXPECT_TRUE(platform::GetFileAttributes(L"C:\\pkg") & platform::kFileAttributeDirectory);
+
+    EXPECT_TRUE(c.remove());
+    EXPECT_FALSE(HostExists(DriveC() + "/pkg"));
+    EXPECT_EQ(ReadHostFile(outside + "/keep/deep.txt"), "kept");
+    EXPECT_EQ(ReadHostFile(outside + "/file.txt"), "kept");
+    // Clearing a linked file's attributes must not have reached the file behind it.
+    EXPECT_TRUE(platform::GetFileAttributes(L"Z:" + platform::Utf8ToWide(outside) + L"/file.txt") &
+                platform::kFileAttributeReadOnly);
+  }
 }
 
 TEST_F(FileUtilTest, SizesExtensionsAndResources) {

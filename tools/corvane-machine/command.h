@@ -24,7 +24,7 @@ struct Command {
 std::span<const Command> MachineCommands();
 // reg (query, add, delete).
 std::span<const Command> RegistryCommands();
-// lnk, firewall, opened, restarts, access.
+// lnk, firewall, opened, restarts, restart, access.
 std::span<const Command> ShellCommands();
 
 }  // namespace corvane_machine

@@ -4,9 +4,11 @@
 
 #include "command.h"
 #include "platform/access_control.h"
+#include "platform/file_finder.h"
 #include "platform/firewall_policy.h"
 #include "platform/path_translation.h"
 #include "platform/shell_execute.h"
+#include "platform/shell_folders.h"
 #include "platform/shell_link.h"
 #include "platform/text_encoding.h"
 
@@ -17,7 +19,27 @@ std::string Utf8(const std::wstring& text) {
   return platform::WideToUtf8(text);
 }
 
+// Without a file: every shortcut on the user's and the common desktop, "NAME<TAB>TARGET" (a link
+// that cannot be read shows its reason in place of the target).
+int ListDesktopLinks() {
+  for (int csidl : {platform::kCsidlDesktopDirectory, platform::kCsidlCommonDesktopDirectory}) {
+    const std::wstring folder = platform::GetSpecialFolderPath(csidl, false);
+    if (folder.empty())
+      continue;
+    platform::FileFinder finder;
+    for (bool more = finder.First(folder + L"\\*.lnk"); more; more = finder.Next()) {
+      const std::wstring path = folder + L"\\" + finder.data().name;
+      platform::ShellLink link;
+      const std::string target = link.Load(path) ? Utf8(link.target_path()) : "(" + link.error() + ")";
+      std::printf("%s\t%s\n", Utf8(path).c_str(), target.c_str());
+    }
+  }
+  return 0;
+}
+
 int Lnk(const std::vector<std::string>& args, std::string* error) {
+  if (args.empty())
+    return ListDesktopLinks();
   // A host path is accepted too; the link is read through its Windows form.
   std::wstring path =
       args[0].rfind('/', 0) == 0 ? platform::HostToWindowsPath(args[0]) : platform::Utf8ToWide(args[0]);
@@ -79,6 +101,13 @@ int Restarts(const std::vector<std::string>&, std::string*) {
   return 0;
 }
 
+int Restart(const std::vector<std::string>&, std::string*) {
+  int recorded = 0;
+  const int done = platform::RestartMachine(&recorded);
+  std::printf("restarted: %d of %d pending file operations carried out\n", done, recorded);
+  return 0;
+}
+
 int Access(const std::vector<std::string>&, std::string*) {
   for (const platform::FolderAccessList& list : platform::RecordedAccessLists()) {
     for (const platform::AccessEntry& entry : list.entries) {
@@ -90,10 +119,16 @@ int Access(const std::vector<std::string>&, std::string*) {
 }
 
 constexpr Command kCommands[] = {
-    {"lnk", "FILE", "a shortcut's target, arguments, working folder and show command", 1, 1, Lnk},
+    {"lnk", "[FILE]",
+     "a shortcut's target, arguments, working folder and show command; without FILE the desktop's "
+     "shortcuts with their targets",
+     0, 1, Lnk},
     {"firewall", "", "firewall profile states and rules", 0, 0, Firewall},
     {"opened", "", "web addresses and documents opened through the shell", 0, 0, Opened},
-    {"restarts", "", "restart requests recorded by the machine's cmd.exe", 0, 0, Restarts},
+    {"restarts", "", "restart requests recorded by the machine's cmd.exe, and restarts carried out", 0, 0,
+     Restarts},
+    {"restart", "", "restart the machine: run the file operations pending for it and record the restart", 0,
+     0, Restart},
     {"access", "", "folder access entries granted (folder, SID, mask, inheritance)", 0, 0, Access},
 };
 

@@ -10,6 +10,7 @@
 // This program stands alone (it links nothing of the installer), so that the machine can carry it
 // as a plain file.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,25 +38,60 @@ std::string MachineRoot() {
   return std::string(home && *home ? home : "/tmp") + "/.local/share/corvane/machine";
 }
 
-// Appends one line to state/restarts.txt in a single write, so that lines from several processes
-// never interleave.
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Adds one line to state/restarts.txt the way every writer of the machine's state does: under the
+// machine-wide lock (flock on state/state.lock), with the whole file written under a temporary
+// name, synced and renamed into place, so that a crash or a full disk leaves the old record whole.
 bool RecordRequest(const std::string& what, const std::string& command) {
   const std::string state = MachineRoot() + "/state";
   mkdir(state.c_str(), 0755);
   const std::string path = state + "/restarts.txt";
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    std::fprintf(stderr, "cmd: cannot record the request in %s: %s\n", path.c_str(), std::strerror(errno));
+  const int lock = open((state + "/state.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+    std::fprintf(stderr, "cmd: cannot lock the machine state in %s: %s\n", state.c_str(),
+                 std::strerror(errno));
+    if (lock >= 0)
+      close(lock);
     return false;
+  }
+  std::string text;
+  if (FILE* in = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), in)) > 0)
+      text.append(buffer, n);
+    std::fclose(in);
   }
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
   std::strftime(stamp, sizeof(stamp), "%Y-%m-%dT%H:%M:%SZ", &utc);
-  const std::string line = std::string(stamp) + "\t" + what + "\t" + command + "\n";
-  const bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  close(fd);
+  text += std::string(stamp) + "\t" + what + "\t" + command + "\n";
+
+  const std::string temp = path + ".~" + std::to_string(getpid()) + ".tmp";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && WriteAll(fd, text) && fsync(fd) == 0;
+  if (fd >= 0 && close(fd) != 0)
+    ok = false;
+  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    std::fprintf(stderr, "cmd: cannot record the request in %s: %s\n", path.c_str(), std::strerror(errno));
+    unlink(temp.c_str());
+  }
+  close(lock);
   return ok;
 }
 

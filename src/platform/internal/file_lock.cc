@@ -2,10 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 namespace platform::internal {
@@ -14,6 +15,57 @@ namespace {
 // The kernel runs only files with an execute permission, so only those can be a running image;
 // the others need no look through /proc (which costs a stat per process).
 constexpr mode_t kAnyExecute = S_IXUSR | S_IXGRP | S_IXOTH;
+
+// The marks live on single bytes far beyond any file's content; real byte-range locks of the
+// file's data never reach them.
+constexpr off_t kMarkBase = off_t{1} << 62;
+enum Mark : off_t {
+  kUsesRead = 0,
+  kUsesWrite = 1,
+  kDeniesRead = 2,
+  kDeniesWrite = 3,
+  kDeniesDelete = 4,
+};
+
+constexpr uint32_t kShareRead = 1;
+constexpr uint32_t kShareWrite = 2;
+constexpr uint32_t kShareDelete = 4;
+
+// Whether another open holds `mark`. A test for an exclusive lock meets every other holder and
+// never this descriptor's own marks.
+bool Held(int fd, Mark mark) {
+  struct flock probe;
+  std::memset(&probe, 0, sizeof(probe));
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = kMarkBase + mark;
+  probe.l_len = 1;
+  return fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// Shared marks: any number of opens may hold the same one.
+bool Claim(int fd, Mark mark) {
+  struct flock lock;
+  std::memset(&lock, 0, sizeof(lock));
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kMarkBase + mark;
+  lock.l_len = 1;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+void Gate(int fd) {
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+void Ungate(int fd) {
+  flock(fd, LOCK_UN);
+}
+
+bool IsRunning(const struct stat& st) {
+  return (st.st_mode & kAnyExecute) && IsRunningImage(st.st_dev, st.st_ino);
+}
 
 }  // namespace
 
@@ -37,35 +89,62 @@ bool IsRunningImage(unsigned long long device, unsigned long long inode) {
   return found;
 }
 
-LockState CheckFileLock(const std::string& host_path, Intent intent) {
-  const int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+LockState ClaimSharing(int fd, const SharingRequest& request) {
   struct stat st;
-  if (fd < 0) {
-    // Unreadable files can still be a running image.
-    if (intent == Intent::kWriteOrDelete && stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        (st.st_mode & kAnyExecute) && IsRunningImage(st.st_dev, st.st_ino)) {
-      return LockState::kRunningImage;
-    }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     return LockState::kFree;
+  if (request.writes && IsRunning(st))
+    return LockState::kRunningImage;
+  // A descriptor opened for writing only cannot hold shared marks; it is still checked.
+  const bool can_mark = (fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY;
+
+  Gate(fd);
+  const bool conflict = (request.reads && Held(fd, kDeniesRead)) ||
+                        (request.writes && Held(fd, kDeniesWrite)) ||
+                        (!(request.share & kShareRead) && Held(fd, kUsesRead)) ||
+                        (!(request.share & kShareWrite) && Held(fd, kUsesWrite));
+  if (!conflict && can_mark) {
+    if (request.reads)
+      Claim(fd, kUsesRead);
+    if (request.writes)
+      Claim(fd, kUsesWrite);
+    if (!(request.share & kShareRead))
+      Claim(fd, kDeniesRead);
+    if (!(request.share & kShareWrite))
+      Claim(fd, kDeniesWrite);
+    if (!(request.share & kShareDelete))
+      Claim(fd, kDeniesDelete);
   }
-  LockState state = LockState::kFree;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    struct flock probe;
-    std::memset(&probe, 0, sizeof(probe));
-    // A write probe meets every lock; a read probe meets only the exclusive ones.
-    probe.l_type = intent == Intent::kRead ? F_RDLCK : F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = 0;
-    probe.l_len = 0;
-    if (fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) {
-      state = LockState::kOpenWithoutSharing;
-    } else if (intent == Intent::kWriteOrDelete && (st.st_mode & kAnyExecute) &&
-               IsRunningImage(st.st_dev, st.st_ino)) {
-      state = LockState::kRunningImage;
-    }
+  Ungate(fd);
+  return conflict ? LockState::kOpenWithoutSharing : LockState::kFree;
+}
+
+FileGate::FileGate(const std::string& host_path) {
+  fd_ = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  struct stat st;
+  if (fd_ < 0) {
+    // Unreadable files can still be a running image.
+    if (stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IsRunning(st))
+      state_ = LockState::kRunningImage;
+    return;
   }
-  close(fd);
-  return state;
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd_);
+    fd_ = -1;
+    return;
+  }
+  Gate(fd_);
+  if (Held(fd_, kDeniesDelete))
+    state_ = LockState::kOpenWithoutSharing;
+  else if (IsRunning(st))
+    state_ = LockState::kRunningImage;
+}
+
+FileGate::~FileGate() {
+  if (fd_ < 0)
+    return;
+  Ungate(fd_);
+  close(fd_);
 }
 
 }  // namespace platform::internal

@@ -199,8 +199,14 @@ bool IsWindow(HWND hwnd) {
   auto record = Find(hwnd);
   if (!record)
     return false;
-  if (record->remote)
-    return QueryRemote(record).has_value();
+  if (record->remote) {
+    if (QueryRemote(record))
+      return true;
+    // The window or its process is gone: its record goes too, so records of other processes'
+    // windows do not pile up.
+    WindowManager::Get().Remove(hwnd);
+    return false;
+  }
   return true;
 }
 
@@ -280,6 +286,19 @@ HWND FindWindowEx(HWND parent, HWND after, std::wstring_view class_name, std::ws
   auto info = internal::FindRemoteMessageWindow(class_name, title);
   if (!info)
     return nullptr;
+  // One record per window of another process, however often it is looked up: the record found
+  // before is brought up to date and keeps its handle.
+  for (const auto& record : WindowManager::Get().Snapshot()) {
+    const bool same = Read(record, [&](WindowRecord& r) {
+      if (!r.remote || r.remote_address != info->address || r.remote_handle != info->handle)
+        return false;
+      r.text = info->title;
+      r.user_data = info->user_data;
+      return true;
+    });
+    if (same)
+      return record->hwnd;
+  }
   auto record = std::make_shared<WindowRecord>();
   record->remote = true;
   record->message_only = true;

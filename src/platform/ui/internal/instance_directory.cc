@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,34 @@ constexpr std::size_t kMaxLine = 16 * 1024;
 // Addresses starting with '@' are in the abstract socket namespace (used when the machine root's
 // path is too long for a socket file name).
 constexpr char kAbstractPrefix = '@';
+// Requests answered at once; a connection beyond them is closed unanswered rather than queued, so
+// that a process holding connections open cannot make the others wait.
+constexpr int kMaxConcurrentRequests = 16;
+
+std::atomic<int> g_active_requests{0};
+
+// Only processes of the same user may find, query or post to this process's windows (and this
+// process talks only to such processes): the peer's credentials come from the kernel.
+bool PeerIsSameUser(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+// The folder of the sockets is the user's own and closed to everyone else; a folder that another
+// user owns is not used at all.
+bool MakePrivateFolder(const std::string& path) {
+  ::mkdir(path.c_str(), 0700);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    std::fprintf(stderr, "windows: %s is not a folder of this user; other processes cannot be reached\n",
+                 path.c_str());
+    return false;
+  }
+  if ((st.st_mode & 0777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
+    return false;
+  return true;
+}
 
 std::string DirectoryPath() {
   return MachineRootPath() + "/windows";
@@ -133,7 +162,8 @@ std::optional<std::string> Ask(const std::string& address, const std::string& re
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
   std::optional<std::string> reply;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), len) == 0 && WriteAll(fd, request + "\n")) {
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), len) == 0 && PeerIsSameUser(fd) &&
+      WriteAll(fd, request + "\n")) {
     reply = ReadLine(fd);
   }
   ::close(fd);
@@ -221,6 +251,22 @@ std::optional<RemoteWindowInfo> ParseDescription(const std::string& reply, const
   return info;
 }
 
+// One connection: one request, one reply, on a thread of its own.
+void AnswerConnection(int fd) {
+  timeval tv{kReplyTimeoutSeconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+  std::function<void()> after_reply;
+  if (auto request = ReadLine(fd))
+    WriteAll(fd, Answer(*request, &after_reply) + "\n");
+  ::close(fd);
+  // A window that ends its process as soon as the message arrives must not cost the poster its
+  // answer: the message goes in only once the answer is out.
+  if (after_reply)
+    after_reply();
+  g_active_requests.fetch_sub(1);
+}
+
 void Serve(int listener) {
   for (;;) {
     const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -229,16 +275,18 @@ void Serve(int listener) {
         continue;
       return;
     }
-    timeval tv{kReplyTimeoutSeconds, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-    std::function<void()> after_reply;
-    if (auto request = ReadLine(fd))
-      WriteAll(fd, Answer(*request, &after_reply) + "\n");
-    ::close(fd);
-    // A window that ends its process as soon as the message arrives must not cost the poster its
-    // answer: the message goes in only once the answer is out.
-    if (after_reply)
-      after_reply();
+    if (!PeerIsSameUser(fd)) {
+      ::close(fd);  // Another user's process gets nothing: no answer, no message.
+      continue;
+    }
+    // Each connection is answered on its own thread, so one that sends nothing (or slowly) delays
+    // no other: a second installer's hand-over never waits behind it.
+    if (g_active_requests.fetch_add(1) >= kMaxConcurrentRequests) {
+      g_active_requests.fetch_sub(1);
+      ::close(fd);
+      continue;
+    }
+    std::thread(&AnswerConnection, fd).detach();
   }
 }
 
@@ -256,7 +304,8 @@ void EnsureInstanceServer() {
   std::call_once(once, [] {
     const std::string directory = DirectoryPath();
     ::mkdir(MachineRootPath().c_str(), 0755);
-    ::mkdir(directory.c_str(), 0755);
+    if (!MakePrivateFolder(directory))
+      return;
     const std::string pid = std::to_string(::getpid());
     std::string address = directory + "/" + pid + ".sock";
     std::string marker;
@@ -298,6 +347,9 @@ void EnsureInstanceServer() {
 std::optional<RemoteWindowInfo> FindRemoteMessageWindow(std::wstring_view class_name,
                                                         std::wstring_view title) {
   const std::string directory = DirectoryPath();
+  struct stat st;
+  if (::lstat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return std::nullopt;  // Not this user's folder: nothing in it is trusted.
   DIR* dir = ::opendir(directory.c_str());
   if (!dir)
     return std::nullopt;

@@ -3,6 +3,11 @@
 // a window there by class and title, reads its user data and title, and posts it a message. This is
 // how a second installer finds the first one (the single-instance rule).
 //
+// The folder is private to the user (0700, owned by them) and both ends check the other's user id
+// through the kernel, so another user's process can neither find nor post to the windows, nor pose
+// as an instance. Each connection is answered on its own short-lived thread (a bounded number at a
+// time), so a connection that stalls cannot hold up another process's hand-over.
+//
 // Thread: any. The listening thread starts with the process's first message-only window and answers
 // one request per connection; posting goes through PostMessage, so the message arrives on the
 // window's own thread.
