@@ -21,6 +21,7 @@
 #ifndef UI_PACKAGE_INSTALL_H_
 #define UI_PACKAGE_INSTALL_H_
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -79,7 +80,8 @@ class PackageInstall : public base::RefCountedThreadSafe<PackageInstall> {
   void PostToWindow(std::function<void(InstallWindow*)> call);
   void CallWindow(std::function<void(InstallWindow*)> call);
 
-  InstallWindow* window_;  // Not owned; cleared by Shutdown (UI thread).
+  // Not owned; cleared by Shutdown (UI thread) and read by the analytics calls on "file_thread".
+  std::atomic<InstallWindow*> window_;
   Options options_;
   std::wstring previous_install_dir_;  // "file_thread".
 };

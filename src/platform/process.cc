@@ -188,7 +188,12 @@ std::unique_ptr<Process> Process::Launch(std::wstring_view command_line, const L
   sigset_t empty;
   sigemptyset(&empty);
   posix_spawnattr_setsigmask(&attributes, &empty);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (options.own_process_group) {
+    posix_spawnattr_setpgroup(&attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attributes, flags);
 
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
@@ -285,6 +290,15 @@ bool Process::Terminate() {
   if (reaped_)
     return false;
   return kill(pid_, SIGKILL) == 0;
+}
+
+bool Process::TerminateGroup() {
+  if (reaped_)
+    return false;
+  // The child leads its own group; everything it started and did not move elsewhere goes with it.
+  const bool ended = kill(-pid_, SIGKILL) == 0 || kill(pid_, SIGKILL) == 0;
+  Reap(true);
+  return ended;
 }
 
 }  // namespace platform

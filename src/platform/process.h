@@ -54,6 +54,9 @@ struct LaunchOptions {
   // TranslateArgumentPaths (path_translation.h). Windows programs of the machine get their
   // arguments as written.
   bool translate_path_arguments = false;
+  // The child leads a process group of its own, so that TerminateGroup can end it together with
+  // every program it started (a job object's role on Windows).
+  bool own_process_group = false;
 };
 
 class Process {
@@ -78,6 +81,9 @@ class Process {
   // kStillActive while the child runs; false when the code cannot be had.
   bool GetExitCode(uint32_t* code);
   bool Terminate();
+  // Ends the child and its process group (started with `own_process_group`) and reaps it, so that
+  // nothing it started keeps running or writing; false when it had already ended.
+  bool TerminateGroup();
 
  private:
   Process(int pid, std::string program);

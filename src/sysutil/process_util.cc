@@ -66,6 +66,7 @@ bool RunProcess(std::wstring_view command_line,
   options.std_output = &out->pipe;
   options.std_error = &err->pipe;
   options.translate_path_arguments = argument_paths == ArgumentPaths::kTranslated;
+  options.own_process_group = true;
   std::unique_ptr<platform::Process> process = platform::Process::Launch(command_line, options);
   // Our copies of the write ends go, so that the reads end when the child's do.
   out->pipe.CloseWriteEnd();
@@ -78,6 +79,10 @@ bool RunProcess(std::wstring_view command_line,
 
   const platform::Process::WaitResult waited = process->Wait(timeout_ms < 1 ? -1 : timeout_ms);
   if (waited == platform::Process::WaitResult::kTimedOut) {
+    // A child past its time-out is ended with its group before the caller goes on, so that no
+    // abandoned run keeps writing where the next one works; its pipes then close and the readers
+    // end with it.
+    process->TerminateGroup();
     *exit_code = kRunProcessTimedOut;
     return false;
   }

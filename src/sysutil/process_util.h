@@ -24,7 +24,8 @@ enum class ArgumentPaths { kAsWritten, kTranslated };
 // read while the child runs, so a child that writes a lot never blocks, and their bytes are appended
 // unchanged to `std_output` and `std_error` (either may be null).
 //  - The child cannot be started: false, `exit_code` unchanged.
-//  - Time-out: `exit_code` = 301, false; the child is not ended and its output is dropped.
+//  - Time-out: `exit_code` = 301, false; the child is ended together with its process group (it
+//    leads one) before this returns, and its output is dropped.
 //  - Otherwise: `exit_code` = the child's, true.
 // `argument_paths` says whether Windows paths in the arguments reach the child as written.
 bool RunProcess(std::wstring_view command_line,

@@ -111,6 +111,8 @@ class CTransWindow : public CBaseElementCtl, public CUpdateWindowBase {
   // How many times the window composed itself (layered or painted); the benchmark and tests read it.
   int compose_count() const { return compose_count_; }
   const std::wstring& layout_resource() const { return layout_resource_; }
+  // Why the last CreateFromLayout returned null (empty after a success), for the caller's log.
+  const std::string& creation_error() const { return creation_error_; }
 
  protected:
   explicit CTransWindow(TransWindowRole role);
@@ -152,20 +154,21 @@ class CTransWindow : public CBaseElementCtl, public CUpdateWindowBase {
   bool DisplayAllowsLayered() const;
   bool OwnsControl(const CBaseElementCtl* control) const;
   void HandLayeredSurface(cairo_surface_t* surface, int alpha);
+  void SetIcon();
 
   TransWindowRole role_;
   CElementList controls_;
   std::unique_ptr<CLayoutDocument> document_;  // alive while the controls are built
   CLayoutWindowAttributes attributes_;
   std::wstring layout_resource_;
-  platform::HWND pending_owner_ = nullptr;
+  std::string creation_error_;
+  const TiXmlElement* creating_root_ = nullptr;  // Not owned; the root while the window is made.
   bool resizable_ = false;
   bool active_ = false;
   bool layered_painting_ = false;
   bool in_modal_ = false;
   bool end_modal_requested_ = false;
   int modal_result_ = 0;
-  int pending_paint_percent_ = -1;  // a coalesced layered repaint is queued when >= 0
   int compose_count_ = 0;
   cairo_surface_t* snapshot_ = nullptr;
 };

@@ -75,19 +75,14 @@ TEST_F(ProcessUtilTest, ATalkativeChildDoesNotBlock) {
   EXPECT_EQ(err, "");
 }
 
-TEST_F(ProcessUtilTest, TimeOutGives301AndLeavesTheChild) {
+TEST_F(ProcessUtilTest, TimeOutGives301AndEndsTheChild) {
   int code = -1;
   std::string out, err;
   EXPECT_FALSE(RunWithWatchdog(Line(L"sleep 60000"), 100, &code, &out, &err));
   EXPECT_EQ(code, kRunProcessTimedOut);
   EXPECT_EQ(out, "");
-  // The child still runs.
-  const std::vector<uint32_t> ids = FindProcessIds(L"CHILD.EXE");
-  ASSERT_EQ(ids.size(), 1u);
-  std::wstring path;
-  ASSERT_TRUE(ProcessImagePath(ids[0], &path));
-  EXPECT_EQ(path, child_);
-  EXPECT_TRUE(platform::TerminateProcessById(ids[0]));
+  // The child was ended before RunProcess returned: the next step never meets it.
+  EXPECT_TRUE(FindProcessIds(L"CHILD.EXE").empty());
 }
 
 TEST_F(ProcessUtilTest, ProgramsThatCannotStart) {

@@ -12,6 +12,28 @@ namespace platform {
 
 using internal::WindowManager;
 
+namespace {
+
+// Copies the top-left width x height pixels of a bitmap into tightly packed rows.
+internal::SurfaceCopy CopyPixels(const LayeredBitmap& bitmap, int width, int height) {
+  internal::SurfaceCopy surface;
+  surface.width = width;
+  surface.height = height;
+  surface.pixels.resize(static_cast<std::size_t>(width) * height);
+  const auto* src = reinterpret_cast<const std::uint8_t*>(bitmap.pixels);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(&surface.pixels[static_cast<std::size_t>(y) * width],
+                src + static_cast<std::size_t>(y) * bitmap.stride_bytes, static_cast<std::size_t>(width) * 4);
+  }
+  return surface;
+}
+
+bool UsableBitmap(const LayeredBitmap& bitmap) {
+  return bitmap.pixels && bitmap.width > 0 && bitmap.height > 0 && bitmap.stride_bytes >= bitmap.width * 4;
+}
+
+}  // namespace
+
 Region Region::FromRect(const RECT& rect) {
   Region region;
   if (rect.width() > 0 && rect.height() > 0)
@@ -85,17 +107,44 @@ bool UpdateLayeredWindow(HWND hwnd,
     std::lock_guard<std::mutex> lock(WindowManager::Get().mu());
     record->ex_style |= WS_EX_LAYERED;
   }
-  internal::SurfaceCopy surface;
-  surface.width = width;
-  surface.height = height;
+  internal::SurfaceCopy surface = CopyPixels(bitmap, width, height);
   surface.alpha = constant_alpha;
-  surface.pixels.resize(static_cast<std::size_t>(width) * height);
-  const auto* src = reinterpret_cast<const std::uint8_t*>(bitmap.pixels);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(&surface.pixels[static_cast<std::size_t>(y) * width],
-                src + static_cast<std::size_t>(y) * bitmap.stride_bytes, static_cast<std::size_t>(width) * 4);
-  }
   WindowManager::Get().backend().UpdateSurface(hwnd, std::move(surface));
+  return true;
+}
+
+bool UpdateWindowSurface(HWND hwnd, const LayeredBitmap& bitmap) {
+  auto record = WindowManager::Get().Find(hwnd);
+  if (!record || record->remote || record->parent || record->message_only || !record->has_peer)
+    return false;
+  if (!UsableBitmap(bitmap))
+    return false;
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  if (rect.width() <= 0 || rect.height() <= 0 || bitmap.width < rect.width() || bitmap.height < rect.height())
+    return false;
+  internal::SurfaceCopy surface = CopyPixels(bitmap, rect.width(), rect.height());
+  // Ordinary painting has no per-pixel alpha: what was composed over nothing shows over black.
+  for (std::uint32_t& pixel : surface.pixels)
+    pixel |= 0xFF000000u;
+  surface.opaque = true;
+  WindowManager::Get().backend().UpdateSurface(hwnd, std::move(surface));
+  return true;
+}
+
+bool SetWindowIcon(HWND hwnd, const LayeredBitmap& icon) {
+  auto record = WindowManager::Get().Find(hwnd);
+  if (!record || record->remote || !record->has_peer || !UsableBitmap(icon))
+    return false;
+  WindowManager::Get().backend().SetIcon(hwnd, CopyPixels(icon, icon.width, icon.height));
+  return true;
+}
+
+bool SetToolTipMaxWidth(HWND hwnd, int pixels) {
+  auto record = WindowManager::Get().Find(hwnd);
+  if (!record || !record->has_peer)
+    return false;
+  WindowManager::Get().backend().SetToolTipMaxWidth(hwnd, pixels);
   return true;
 }
 

@@ -34,6 +34,15 @@ bool UpdateLayeredWindow(HWND hwnd,
                          const LayeredBitmap& bitmap,
                          std::uint8_t constant_alpha);
 
+// The result of ordinary painting for a window that is not layered: `bitmap` becomes the whole
+// surface, opaque (per-pixel alpha ignored), and the window keeps its styles (no WS_EX_LAYERED).
+// False for a bad or child window or a bitmap smaller than the window.
+bool UpdateWindowSurface(HWND hwnd, const LayeredBitmap& bitmap);
+
+// The window's icon (task bar, window switcher): the bitmap is copied. False for a bad window or
+// an empty bitmap.
+bool SetWindowIcon(HWND hwnd, const LayeredBitmap& icon);
+
 // A region: a union of rectangles in window coordinates.
 class Region {
  public:
@@ -58,6 +67,9 @@ std::optional<Region> GetWindowRgn(HWND hwnd);
 
 // The window's tool tip: a non-empty text shows it next to the pointer, an empty one hides it.
 bool SetToolTip(HWND hwnd, std::wstring_view text);
+// The width in pixels at which the window's tool tip text wraps (TTM_SETMAXTIPWIDTH); 0 or less:
+// no limit.
+bool SetToolTipMaxWidth(HWND hwnd, int pixels);
 
 }  // namespace platform
 

@@ -3,6 +3,7 @@
 #include "platform/ui/internal/input_router.h"
 #include "platform/ui/internal/window_backend.h"
 #include "platform/ui/internal/window_manager.h"
+#include "platform/ui/window_api.h"
 
 namespace platform {
 
@@ -32,6 +33,23 @@ bool InjectClick(HWND hwnd, POINT client, MouseButton button) {
   if (result == PressResult::kCaption)
     return true;
   return RouteMouseUp(hwnd, client, button);
+}
+
+bool InjectDrag(HWND hwnd, POINT from_client, POINT to_client) {
+  const PressResult result = RouteMouseDown(hwnd, from_client, MouseButton::kLeft, false);
+  if (result == PressResult::kDropped)
+    return false;
+  if (result == PressResult::kCaption) {
+    // The windowing system moves a window dragged by its caption; the window hears WM_MOVE.
+    RECT rect;
+    if (!GetWindowRect(hwnd, &rect))
+      return false;
+    return SetWindowPos(hwnd, nullptr, rect.left + (to_client.x - from_client.x),
+                        rect.top + (to_client.y - from_client.y), 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RouteMouseMove(hwnd, to_client);
+  return RouteMouseUp(hwnd, to_client, MouseButton::kLeft);
 }
 
 bool InjectMouseLeave(HWND hwnd) {
@@ -71,6 +89,18 @@ bool InjectChar(HWND hwnd, wchar_t ch) {
 
 std::wstring ShownToolTip(HWND hwnd) {
   return WindowManager::Get().backend().ShownToolTip(hwnd);
+}
+
+int ShownToolTipMaxWidth(HWND hwnd) {
+  return WindowManager::Get().backend().ShownToolTipMaxWidth(hwnd);
+}
+
+SIZE WindowIconSize(HWND hwnd) {
+  return WindowManager::Get().backend().IconSize(hwnd);
+}
+
+bool SurfaceIsOpaque(HWND hwnd) {
+  return WindowManager::Get().backend().SurfaceIsOpaque(hwnd);
 }
 
 bool SaveWindowPng(HWND hwnd, const std::string& host_path) {

@@ -37,6 +37,12 @@ bool InjectClick(HWND hwnd, POINT client, MouseButton button = MouseButton::kLef
 bool InjectMouseLeave(HWND hwnd);
 // delta in WHEEL_DELTA units (120 one notch away from the user).
 bool InjectWheel(HWND hwnd, POINT client, int delta);
+// A drag with the left button from one client point to another (points of the window as it was
+// when the drag began). A press on the caption (HTCAPTION) moves the window by the drag's distance,
+// as the windowing system's move does, and the window gets WM_MOVE; any other press is a press, a
+// move and a release. With the GTK backend the move itself is the window manager's; use a real
+// pointer (xdotool) there.
+bool InjectDrag(HWND hwnd, POINT from_client, POINT to_client);
 // Key down (and its WM_CHAR when the key types one: Enter 13, Tab 9, Back 8, Escape 27), key up.
 bool InjectKey(HWND hwnd, UINT virtual_key);
 // A typed character (WM_CHAR), as an input method delivers it.
@@ -44,6 +50,14 @@ bool InjectChar(HWND hwnd, wchar_t ch);
 
 // The tool tip the window shows now (SetToolTip), empty when none. Headless backend only.
 std::wstring ShownToolTip(HWND hwnd);
+
+// The tool tip's wrapping width (SetToolTipMaxWidth), 0 when never set. Headless backend only.
+int ShownToolTipMaxWidth(HWND hwnd);
+// The size of the window's icon (SetWindowIcon), 0 x 0 when none. Headless backend only.
+SIZE WindowIconSize(HWND hwnd);
+// Whether the window's surface came from UpdateWindowSurface (opaque painting) rather than the
+// layered path. Headless backend only.
+bool SurfaceIsOpaque(HWND hwnd);
 
 // Writes what the window shows (its layered surface with its constant alpha, or its plain
 // background) as a PNG file at a host path. False when the window has no surface or the file cannot

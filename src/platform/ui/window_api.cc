@@ -147,6 +147,16 @@ HWND CreateWindowEx(DWORD ex_style,
   }
   if (!IsWindow(hwnd))
     return nullptr;  // destroyed by its own creation handler
+  // As on Windows, a new window learns its size and place before it is first shown: layouts anchor
+  // to the right and bottom edges and regions are set from these two messages.
+  if (!record->message_only) {
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(std::max(width, 0), std::max(height, 0)));
+    if (!IsWindow(hwnd))
+      return nullptr;
+    SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
+    if (!IsWindow(hwnd))
+      return nullptr;
+  }
   if (style & WS_VISIBLE)
     ShowWindow(hwnd, SW_SHOW);
   return hwnd;
@@ -634,6 +644,17 @@ bool SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int hei
   auto record = Find(hwnd);
   if (!record || record->remote)
     return false;
+  if (!(flags & SWP_NOSIZE) && !record->parent && !record->message_only) {
+    // The window may hold its size to limits of its own, as Windows asks it before every sizing.
+    MINMAXINFO info;
+    const RECT work = GetWorkArea();
+    info.ptMaxSize = POINT{work.width(), work.height()};
+    info.ptMaxPosition = POINT{work.left, work.top};
+    info.ptMaxTrackSize = POINT{work.width(), work.height()};
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    width = std::max(width, info.ptMinTrackSize.x);
+    height = std::max(height, info.ptMinTrackSize.y);
+  }
   RECT old_rect, rect;
   bool topmost_changed = false, topmost = false;
   {
@@ -723,6 +744,59 @@ bool ScreenToClient(HWND hwnd, POINT* point) {
 bool IsTopmost(HWND hwnd) {
   auto record = Find(hwnd);
   return record && Read(record, [](WindowRecord& r) { return r.topmost; });
+}
+
+bool InvalidateRect(HWND hwnd, const RECT* rect, bool /*erase*/) {
+  auto record = Find(hwnd);
+  if (!record || record->remote || record->message_only)
+    return false;
+  bool post = false;
+  {
+    std::lock_guard<std::mutex> lock(WindowManager::Get().mu());
+    const RECT whole{0, 0, record->rect.width(), record->rect.height()};
+    RECT add = rect ? *rect : whole;
+    add.left = std::max(add.left, 0);
+    add.top = std::max(add.top, 0);
+    add.right = std::min(add.right, whole.right);
+    add.bottom = std::min(add.bottom, whole.bottom);
+    if (add.width() <= 0 || add.height() <= 0)
+      return true;
+    RECT& update = record->update;
+    if (update.width() <= 0 || update.height() <= 0) {
+      update = add;
+    } else {
+      update = RECT{std::min(update.left, add.left), std::min(update.top, add.top),
+                    std::max(update.right, add.right), std::max(update.bottom, add.bottom)};
+    }
+    post = !record->paint_pending;
+    record->paint_pending = true;
+  }
+  if (post)
+    record->queue->Post(MakeMsg(hwnd, WM_PAINT, 0, 0));
+  return true;
+}
+
+bool BeginPaint(HWND hwnd, RECT* update) {
+  auto record = Find(hwnd);
+  if (!record || record->remote)
+    return false;
+  std::lock_guard<std::mutex> lock(WindowManager::Get().mu());
+  const RECT taken = record->update;
+  record->update = RECT{};
+  record->paint_pending = false;
+  if (update)
+    *update = taken;
+  return taken.width() > 0 && taken.height() > 0;
+}
+
+bool GetUpdateRect(HWND hwnd, RECT* update) {
+  auto record = Find(hwnd);
+  if (!record || record->remote)
+    return false;
+  std::lock_guard<std::mutex> lock(WindowManager::Get().mu());
+  if (update)
+    *update = record->update;
+  return record->update.width() > 0 && record->update.height() > 0;
 }
 
 bool TrackMouseLeave(HWND hwnd) {

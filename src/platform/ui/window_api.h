@@ -148,6 +148,18 @@ bool ClientToScreen(HWND hwnd, POINT* point);
 bool ScreenToClient(HWND hwnd, POINT* point);
 bool IsTopmost(HWND hwnd);
 
+// --- Painting -----------------------------------------------------------------------------------
+
+// Adds the rectangle (null: the whole client area) to the window's update area. While the area is
+// not empty one WM_PAINT waits in the window's queue, however many invalidations come, so a burst
+// of changes paints once. `erase` is accepted for the Windows signature; painting covers the area.
+bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase);
+// Takes the update area (client coordinates) and empties it; false when nothing needed painting.
+// The WM_PAINT handler calls it, paints, and hands its result to UpdateWindowSurface.
+bool BeginPaint(HWND hwnd, RECT* update);
+// The update area still waiting, without taking it.
+bool GetUpdateRect(HWND hwnd, RECT* update);
+
 // --- Pointer ------------------------------------------------------------------------------------
 
 // Asks for one WM_MOUSELEAVE when the pointer next leaves the window (TrackMouseEvent, TME_LEAVE).

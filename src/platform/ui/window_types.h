@@ -60,6 +60,14 @@ struct MSG {
   POINT pt;        // pointer position in screen coordinates when the message was queued
 };
 
+// Given as lParam of WM_GETMINMAXINFO: the handler may change the sizes the window is held to.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;       // maximised size
+  POINT ptMaxPosition;   // maximised position
+  POINT ptMinTrackSize;  // smallest size
+  POINT ptMaxTrackSize;  // largest size
+};
 // Given as lParam of WM_NCCREATE and WM_CREATE.
 struct CREATESTRUCTW {
   void* lpCreateParams = nullptr;  // the last argument of CreateWindowEx
@@ -131,6 +139,7 @@ inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
+inline constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
@@ -169,6 +178,14 @@ inline constexpr WPARAM SC_RESTORE = 0xF120;
 inline constexpr LRESULT HTNOWHERE = 0;
 inline constexpr LRESULT HTCLIENT = 1;
 inline constexpr LRESULT HTCAPTION = 2;
+inline constexpr LRESULT HTLEFT = 10;
+inline constexpr LRESULT HTRIGHT = 11;
+inline constexpr LRESULT HTTOP = 12;
+inline constexpr LRESULT HTTOPLEFT = 13;
+inline constexpr LRESULT HTTOPRIGHT = 14;
+inline constexpr LRESULT HTBOTTOM = 15;
+inline constexpr LRESULT HTBOTTOMLEFT = 16;
+inline constexpr LRESULT HTBOTTOMRIGHT = 17;
 
 // WM_ACTIVATE states.
 inline constexpr WPARAM WA_INACTIVE = 0;
@@ -178,6 +195,7 @@ inline constexpr WPARAM WA_CLICKACTIVE = 2;
 // WM_SIZE kinds.
 inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
+inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 // Mouse key state in wParam of mouse messages.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;

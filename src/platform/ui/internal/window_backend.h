@@ -25,6 +25,7 @@ struct SurfaceCopy {
   int height = 0;
   std::vector<std::uint32_t> pixels;
   std::uint8_t alpha = 255;
+  bool opaque = false;  // ordinary painting: the pixels' alpha is 255
 };
 
 struct PeerInit {
@@ -59,6 +60,11 @@ class WindowBackend {
   virtual void SetCursor(HWND hwnd, int cursor_id) = 0;
   virtual void SetToolTip(HWND hwnd, const std::wstring& text) = 0;
   virtual std::wstring ShownToolTip(HWND hwnd) = 0;
+  virtual void SetToolTipMaxWidth(HWND hwnd, int pixels) = 0;
+  virtual int ShownToolTipMaxWidth(HWND hwnd) = 0;
+  virtual void SetIcon(HWND hwnd, SurfaceCopy icon) = 0;
+  virtual SIZE IconSize(HWND hwnd) = 0;
+  virtual bool SurfaceIsOpaque(HWND hwnd) = 0;
 
   virtual void SetTitle(HWND hwnd, const std::wstring& title) = 0;
   // Edit windows. The window record holds the text; the backend mirrors it.

@@ -178,6 +178,8 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
       delete peer;
       std::lock_guard<std::mutex> lock(mu_);
       surfaces_.erase(hwnd);
+      tip_widths_.erase(hwnd);
+      icon_sizes_.erase(hwnd);
     });
   }
   void Show(HWND hwnd, bool visible, bool activate) override {
@@ -332,6 +334,46 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
     });
   }
   std::wstring ShownToolTip(HWND) override { return {}; }
+  // GTK wraps its tool tips at a width of its own theme; the value is kept for the record.
+  void SetToolTipMaxWidth(HWND hwnd, int pixels) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    tip_widths_[hwnd] = pixels;
+  }
+  int ShownToolTipMaxWidth(HWND hwnd) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = tip_widths_.find(hwnd);
+    return it == tip_widths_.end() ? 0 : it->second;
+  }
+  void SetIcon(HWND hwnd, SurfaceCopy icon) override {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      icon_sizes_[hwnd] = SIZE{icon.width, icon.height};
+    }
+    auto shared = std::make_shared<SurfaceCopy>(std::move(icon));
+    OnGtk([this, hwnd, shared] {
+      Peer* peer = FindPeer(hwnd);
+      if (!peer || peer->entry)
+        return;
+      cairo_surface_t* surface = cairo_image_surface_create_for_data(
+          reinterpret_cast<unsigned char*>(shared->pixels.data()), CAIRO_FORMAT_ARGB32, shared->width,
+          shared->height, shared->width * 4);
+      if (GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, shared->width, shared->height)) {
+        gtk_window_set_icon(GTK_WINDOW(peer->window), pixbuf);
+        g_object_unref(pixbuf);
+      }
+      cairo_surface_destroy(surface);
+    });
+  }
+  SIZE IconSize(HWND hwnd) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = icon_sizes_.find(hwnd);
+    return it == icon_sizes_.end() ? SIZE{} : it->second;
+  }
+  bool SurfaceIsOpaque(HWND hwnd) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = surfaces_.find(hwnd);
+    return it != surfaces_.end() && it->second.opaque;
+  }
   void EditSetText(HWND hwnd, const std::wstring& text) override {
     const std::string utf8 = WideToUtf8(text);
     OnGtk([this, hwnd, utf8] {
@@ -746,6 +788,8 @@ class GtkBackend : public WindowBackend, public QueueWaiter {
 
   std::mutex mu_;  // guards the members below, read from any thread
   std::map<HWND, SurfaceCopy> surfaces_;
+  std::map<HWND, int> tip_widths_;
+  std::map<HWND, SIZE> icon_sizes_;
   RECT work_area_{0, 0, 1280, 1024};
   POINT pointer_;
 };

@@ -35,6 +35,8 @@ class HeadlessBackend : public WindowBackend {
     std::lock_guard<std::mutex> lock(mu_);
     surfaces_.erase(hwnd);
     tool_tips_.erase(hwnd);
+    tip_widths_.erase(hwnd);
+    icons_.erase(hwnd);
   }
   void Show(HWND, bool, bool) override {}
   void SetMinimized(HWND, bool) override {}
@@ -56,6 +58,29 @@ class HeadlessBackend : public WindowBackend {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = tool_tips_.find(hwnd);
     return it == tool_tips_.end() ? std::wstring() : it->second;
+  }
+  void SetToolTipMaxWidth(HWND hwnd, int pixels) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    tip_widths_[hwnd] = pixels;
+  }
+  int ShownToolTipMaxWidth(HWND hwnd) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = tip_widths_.find(hwnd);
+    return it == tip_widths_.end() ? 0 : it->second;
+  }
+  void SetIcon(HWND hwnd, SurfaceCopy icon) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    icons_[hwnd] = SIZE{icon.width, icon.height};
+  }
+  SIZE IconSize(HWND hwnd) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = icons_.find(hwnd);
+    return it == icons_.end() ? SIZE{} : it->second;
+  }
+  bool SurfaceIsOpaque(HWND hwnd) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = surfaces_.find(hwnd);
+    return it != surfaces_.end() && it->second.opaque;
   }
   void SetTitle(HWND, const std::wstring&) override {}
   void EditSetText(HWND, const std::wstring&) override {}
@@ -101,6 +126,8 @@ class HeadlessBackend : public WindowBackend {
   std::mutex mu_;
   std::map<HWND, SurfaceCopy> surfaces_;
   std::map<HWND, std::wstring> tool_tips_;
+  std::map<HWND, int> tip_widths_;
+  std::map<HWND, SIZE> icons_;
 };
 
 }  // namespace

@@ -52,6 +52,8 @@ struct WindowRecord {
   bool topmost = false;
   bool track_leave = false;
   std::optional<Region> region;
+  bool paint_pending = false;  // a WM_PAINT waits in the queue
+  RECT update;                 // the update area (client coordinates), empty when none
   std::size_t text_limit = 0;  // edit windows: 0 means the default limit
   bool has_peer = false;       // the backend shows this window
 
