@@ -106,6 +106,14 @@ WorkflowRun::WorkflowRun(const MachineSpec& spec, std::vector<std::string> servi
     error_ = "corvane-machine init failed";
     return;
   }
+  if (spec_.block_program_files) {
+    // A user without rights: the write test's folder cannot be made (the tests may run as root, so
+    // the folder is taken away rather than its permissions).
+    for (const char* name : {"/drive_c/Program Files (x86)", "/drive_c/Program Files"}) {
+      fs::remove_all(root_ + name);
+      std::ofstream(root_ + name) << "not a folder";
+    }
+  }
   ready_ = true;
 }
 
@@ -139,8 +147,9 @@ void WorkflowRun::StopServices() {
 void WorkflowRun::WriteMachineIni(int port) {
   fs::create_directories(root_);
   std::ostringstream ini;
-  ini << "[system]\nversion = 10.0.19045\n64bit = yes\nansi_code_page = 1252\nlanguage_id = 0x0409\n"
-      << "user_name = Tester\nprocessor_count = 4\nmemory_mb = 8192\n"
+  ini << "[system]\nversion = " << spec_.version << "\n64bit = " << (spec_.is_64bit ? "yes" : "no")
+      << "\nansi_code_page = 1252\nlanguage_id = 0x0409\nuser_name = Tester\nprocessor_count = "
+      << spec_.processors << "\nmemory_mb = 8192\n"
       << spec_.system_extra << "\n"
       << "[drive C]\nhost_folder = drive_c\ntype = fixed\nfile_system = NTFS\n"
       << "device = \\Device\\HarddiskVolume2\n"

@@ -19,9 +19,13 @@ class ServicesProcess;
 namespace workflow_test {
 
 struct MachineSpec {
-  std::string system_extra;  // more [system] lines ("version = 5.1", "processor_count = 1", ...)
-  std::string c_free_mib;    // empty: the host's
-  bool d_drive = false;      // a fixed D: (free space from d_free_mib)
+  std::string version = "10.0.19045";
+  bool is_64bit = true;
+  std::string processors = "4";
+  bool block_program_files = false;  // Program Files cannot take a folder (no write access)
+  std::string system_extra;          // more [system] lines ("version = 5.1", "processor_count = 1", ...)
+  std::string c_free_mib;            // empty: the host's
+  bool d_drive = false;              // a fixed D: (free space from d_free_mib)
   std::string d_free_mib;
   bool g_fat32_drive = false;   // a fixed FAT32 G:
   bool collector_down = false;  // the analytics host leads to a closed port

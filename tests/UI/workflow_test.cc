@@ -3,6 +3,7 @@
 // checks, an earlier installation and a collector that is down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -118,6 +119,110 @@ TEST(WorkflowTest, InstallClickThenUseNowStartsTheProduct) {
   ASSERT_FALSE(records.empty());
   for (const Json::Value& r : records)
     EXPECT_EQ(r["record"]["properties"]["type"].asString(), "");
+}
+
+// "Downloader_Exit" and the other events a run sent, as "action/extra".
+std::vector<std::string> Events(const std::vector<Json::Value>& records) {
+  std::vector<std::string> events;
+  for (const Json::Value& r : records) {
+    const Json::Value& p = r["record"]["properties"];
+    std::string text = p["action"].asString();
+    for (const char* extra : {"exit_reason", "fail_type", "error_code"})
+      if (p.isMember(extra))
+        text += "/" + p[extra].asString();
+    events.push_back(text);
+  }
+  return events;
+}
+
+// Dismissing the notice that a failed check shows ends the installer.
+const std::vector<std::string> kDismissNotice = {"wait id_btn_quit", "click id_btn_quit"};
+
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+// One row per machine of the check table: the prompt that ends the run and what was reported.
+TEST(WorkflowTest, MachineCheckTable) {
+  MachineSpec xp;
+  xp.version = "5.1";
+  MachineSpec no_rights;
+  no_rights.block_program_files = true;
+  MachineSpec low_download_space;
+  low_download_space.c_free_mib = "2047";
+  MachineSpec enough_download_space;
+  enough_download_space.c_free_mib = "2048";
+  MachineSpec one_processor;
+  one_processor.processors = "1";
+  MachineSpec low_install_drive;
+  low_install_drive.d_drive = true;
+  low_install_drive.d_free_mib = "2047";
+  const std::vector<std::string> quit_when_ready = {"wait id_install", "click id_close", "wait id_btn_ok",
+                                                    "click id_btn_ok"};
+  const struct {
+    const char* name;
+    MachineSpec spec;
+    std::vector<std::string> arguments;
+    std::vector<std::string> script;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"Windows XP: System, no event", xp, {}, Then({"snapshot check-system"}, kDismissNotice), {}},
+      {"no write access", no_rights, {}, kDismissNotice, {"Downloader_Exit/Authority"}},
+      {"2,047 MiB for the download",
+       low_download_space,
+       {},
+       kDismissNotice,
+       {"Downloader_Exit/Freedisksize"}},
+      {"2,048 MiB for the download",
+       enough_download_space,
+       {},
+       quit_when_ready,
+       {"Downloader_Download_Launch", "Downloader_Exit/Quit"}},
+      {"one processor",
+       one_processor,
+       {},
+       Then({"snapshot check-cpu"}, kDismissNotice),
+       {"Downloader_Exit/CPU"}},
+      {"2,047 MiB on the install drive",
+       low_install_drive,
+       {"-installpath:D:\\Corvane"},
+       Then({"wait id_install", "click id_install"}, kDismissNotice),
+       {"Downloader_Download_Launch", "Downloader_Exit/Freedisksize"}},
+      {"a click before the window has appeared",
+       MachineSpec{},
+       {},
+       Then({"click id_checkbox"}, kDismissNotice),
+       {"Downloader_Exit/32True Color"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkflowRun run(c.spec);
+    ASSERT_READY(run);
+    const RunResult result = run.Run(c.arguments, c.script);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(result.script_done()) << result.script_output;
+    std::vector<std::string> events = Events(run.AnalyticsRecords());
+    // The launch event and a check's own event travel separately; their order is not the point.
+    std::sort(events.begin(), events.end());
+    std::vector<std::string> expected = c.events;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(events, expected);
+  }
+}
+
+TEST(WorkflowTest, ThirtyTwoBitWindowsOffersTheWebsiteAndEnds) {
+  MachineSpec spec;
+  spec.is_64bit = false;
+  WorkflowRun run(spec);
+  ASSERT_READY(run);
+  const RunResult result = run.Run({}, {"wait id_btn_website", "snapshot check-official",
+                                        "click id_btn_website", "wait id_btn_close", "click id_btn_close"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.script_done()) << result.script_output;
+  // The website button opened the product's older edition and left the prompt open until closed.
+  const std::string opened = run.Machine("opened");
+  EXPECT_NE(opened.find("http"), std::string::npos) << opened;
 }
 
 }  // namespace
