@@ -7,14 +7,17 @@
 
 #include "UI/installer_analytics.h"
 #include "UI/web_game_window_ex.h"
+#include "app/app_messages.h"
 #include "app/log_assist.h"
 #include "app/main_window_seam.h"
 #include "app/run_settings.h"
+#include "app/utility_window.h"
 #include "base/message_loop.h"
 #include "base/task.h"
 #include "base/thread_loops.h"
 #include "net/net_log.h"
 #include "ui_framework/button_ctl.h"
+#include "ui_framework/layered_edit_ctl.h"
 #include "ui_framework/trans_window.h"
 
 namespace ui {
@@ -73,10 +76,31 @@ bool LocateSkinnedControl(platform::HWND hwnd, const std::wstring& id, platform:
   return true;
 }
 
+void RunScriptInputOnUiThread(const std::function<void()>& inject) {
+  base::MessageLoop* ui_loop = base::GetThreadLoop(base::kUiThread);
+  if (!ui_loop) {
+    inject();
+    return;
+  }
+  auto answer = std::make_shared<LocateAnswer>();
+  ui_loop->PostTask(base::BindLambda([inject, answer] {
+    inject();
+    std::lock_guard<std::mutex> lock(answer->mu);
+    answer->done = true;
+    answer->done_cv.notify_all();
+  }));
+  std::unique_lock<std::mutex> lock(answer->mu);
+  // A UI thread that no longer runs tasks (the run is ending) does not hold the script forever.
+  answer->done_cv.wait_for(lock, kLocateWait, [&] { return answer->done; });
+}
+
 void RegisterInstallerStartup() {
   net::SetNetLogSink(&WriteNetLogLine);
   platform::SetScriptControlLocator(&LocateSkinnedControl);
+  platform::SetScriptInputRunner(&RunScriptInputOnUiThread);
   event_track::AnalyticsReporter::Get().SetSettingsSource(&InstallerAnalyticsSettings);
+  // The path field's pop-up reports its closing to the instance window, which hands the text on.
+  CLayeredEditCtl::SetHostClosedNotification(&app::GetUtilityWindowHandle, app::UM_EDIT_HOST_CLOSED);
   app::StartupHooks hooks;
   hooks.create_main_window = [] { return base::scoped_refptr<app::IMainWindow>(new CWebGameWindowEx); };
   app::SetStartupHooks(std::move(hooks));

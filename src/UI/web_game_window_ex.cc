@@ -19,6 +19,7 @@
 #include "ui_framework/button_ctl.h"
 #include "ui_framework/check_box_ctl.h"
 #include "ui_framework/gdi_resource.h"
+#include "ui_framework/layered_edit_ctl.h"
 #include "ui_framework/progress_ctl.h"
 #include "ui_framework/ui_messages.h"
 
@@ -247,7 +248,7 @@ bool CWebGameWindowEx::ProcessWindowMessage(platform::UINT msg,
         return true;
       }
       return false;
-    case kEditCheckMessage:
+    case UM_EDIT_CHECK:
       ValidateEditedPath();
       return true;
     case platform::WM_CLOSE:

@@ -193,8 +193,8 @@ RunResult WorkflowRun::Run(const std::vector<std::string>& arguments,
   std::ostringstream command;
   command << "env CORVANE_MACHINE=" << Quote(root_)
           << " CORVANE_UI=headless CORVANE_UI_SCRIPT=" << Quote(script_path)
-          << " CORVANE_UI_SNAPSHOTS=" << Quote(snapshot_folder()) << " CORVANE_UI_SCRIPT_TIMEOUT=90 " << env
-          << " timeout 150 " << Quote(BuildDir() + "/src/installer/corvane-installer");
+          << " CORVANE_UI_SNAPSHOTS=" << Quote(snapshot_folder()) << " CORVANE_UI_SCRIPT_TIMEOUT=40 " << env
+          << " timeout 120 " << Quote(BuildDir() + "/src/installer/corvane-installer");
   for (const std::string& argument : arguments)
     command << " " << Quote(argument);
   command << " >" << Quote(folder_ + "/installer.out") << " 2>" << Quote(err_path);

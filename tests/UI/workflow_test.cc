@@ -225,5 +225,60 @@ TEST(WorkflowTest, ThirtyTwoBitWindowsOffersTheWebsiteAndEnds) {
   EXPECT_NE(opened.find("http"), std::string::npos) << opened;
 }
 
+std::vector<std::string> Repeat(const std::string& line, int times) {
+  return std::vector<std::string>(times, line);
+}
+
+// The custom panel: a typed folder judged at every character, the error shown and hidden with the
+// panel's Install button, the folder completed when the field loses the focus, and the
+// installation going there.
+TEST(WorkflowTest, CustomPanelTypedFolder) {
+  MachineSpec spec;
+  spec.d_drive = true;
+  WorkflowRun run(spec);
+  ASSERT_READY(run);
+  std::vector<std::string> script = {"wait id_install",
+                                     "click id_userinstall",
+                                     "wait id_edit_installpath",
+                                     "wait_hidden id_static_patherror",
+                                     "snapshot custom",
+                                     "click id_edit_installpath",
+                                     "wait_edit"};
+  // Empty the field: the text starts as the default folder (30 characters).
+  script = Then(script, Repeat("key 8", 30));
+  script = Then(script, {"type D:\\a\\\\b", "wait id_static_patherror", "wait_disabled id_install_custom",
+                         "snapshot custom-error"});
+  script = Then(script, Repeat("key 8", 4));
+  script = Then(script, {"type Games", "wait_hidden id_static_patherror", "wait id_install_custom", "key 13",
+                         "click id_static_installto", "wait_no_edit", "snapshot custom-completed",
+                         "click id_install_custom", "wait id_btn_usenow", "click id_close"});
+  const RunResult result = run.Run({}, script);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.script_done()) << result.script_output;
+  // Enter completed D:\Games with the product folder.
+  EXPECT_TRUE(fs::exists(run.Host("D:\\Games\\Corvane\\bin\\Corvane.exe")));
+  EXPECT_EQ(run.RegValue(kSetupKey, "InstallPath"), "D:\\Games\\Corvane");
+}
+
+// Browse: the chosen folder completed with the product folder; a FAT32 drive warns after each
+// Browse and the installation still goes on. (This edition is the international one, so a folder
+// with characters the code page lacks passes; the unit tests judge that rule.)
+TEST(WorkflowTest, CustomPanelBrowse) {
+  MachineSpec spec;
+  spec.g_fat32_drive = true;
+  WorkflowRun run(spec);
+  ASSERT_READY(run);
+  const RunResult result = run.Run(
+      {}, {"wait id_install", "click id_btn_arrowdown", "wait id_btn_installdir", "folder G:\\\u6e38\u620f",
+           "click id_btn_installdir", "wait id_btn_quit", "snapshot fat32", "click id_btn_quit",
+           "wait_hidden id_btn_quit", "folder G:\\Games", "click id_btn_installdir", "wait id_btn_quit",
+           "click id_btn_quit", "wait_hidden id_btn_quit", "click id_install_custom", "wait id_btn_usenow",
+           "click id_close"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.script_done()) << result.script_output;
+  EXPECT_EQ(run.RegValue(kSetupKey, "InstallPath"), "G:\\Games\\Corvane");
+  EXPECT_TRUE(fs::exists(run.Host("G:\\Games\\Corvane\\bin\\Corvane.exe")));
+}
+
 }  // namespace
 }  // namespace workflow_test

@@ -79,6 +79,8 @@ std::vector<std::wstring> OpenedWebAddressesForTesting();
 //   wait ID              until a shown window has the control ID shown (and enabled)
 //   wait_disabled ID     until a shown window has the control ID shown and disabled
 //   wait_hidden ID       until no shown window has the control ID shown
+//   wait_edit            until a native edit is shown (the pop-up of a layered edit that was clicked)
+//   wait_no_edit         until no native edit is shown (the pop-up lost the focus and went)
 //   click ID             a left click at the middle of the control ID (the newest window that
 //                        shows it: a pop-up before its owner); waits for the control first
 //   click_at X Y         a left click at the client point (X, Y) of the newest shown window
@@ -104,6 +106,12 @@ struct ScriptControl {
 };
 using ScriptControlLocator = std::function<bool(HWND hwnd, const std::wstring& id, ScriptControl* control)>;
 void SetScriptControlLocator(ScriptControlLocator locator);
+
+// Runs the script's input injection on the windows' own thread, as real input arrives there (a
+// press then moves the keyboard focus, so an open edit loses it). Without one the script injects
+// from its own thread. The runner returns once `inject` has run.
+using ScriptInputRunner = std::function<void(const std::function<void()>& inject)>;
+void SetScriptInputRunner(ScriptInputRunner runner);
 
 }  // namespace platform
 
