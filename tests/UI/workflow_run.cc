@@ -98,7 +98,7 @@ WorkflowRun::WorkflowRun(const MachineSpec& spec, std::vector<std::string> servi
     error_ = "the certificates could not be made (openssl)";
     return;
   }
-  if (!StartServices(std::move(services_args)))
+  if (!StartServices(std::move(services_args), spec_.collector_down))
     return;
   const std::string init =
       BuildDir() + "/tools/corvane-machine/corvane-machine --root " + Quote(root_) + " init >/dev/null 2>&1";
@@ -124,7 +124,8 @@ WorkflowRun::~WorkflowRun() {
     fs::remove_all(folder_, ec);
 }
 
-bool WorkflowRun::StartServices(std::vector<std::string> services_args) {
+bool WorkflowRun::StartServices(std::vector<std::string> services_args, bool collector_down) {
+  spec_.collector_down = collector_down;
   const std::string certs = CertificateFolder();
   std::vector<std::string> args = {"--cert",    certs + "/server.pem",
                                    "--key",     certs + "/server.key",

@@ -61,9 +61,10 @@ class WorkflowRun {
   std::vector<Json::Value> AnalyticsRecords() const;
   std::string snapshot_folder() const { return folder_ + "/snapshots"; }
 
-  // Stops the services (the collector goes down) or starts them again with the same record file.
+  // Stops the services or starts them again with the same record file; `collector_down` then
+  // replaces the machine's setting for the analytics host.
   void StopServices();
-  bool StartServices(std::vector<std::string> services_args = {});
+  bool StartServices(std::vector<std::string> services_args, bool collector_down);
 
  private:
   void WriteMachineIni(int port);

@@ -280,5 +280,83 @@ TEST(WorkflowTest, CustomPanelBrowse) {
   EXPECT_TRUE(fs::exists(run.Host("G:\\Games\\Corvane\\bin\\Corvane.exe")));
 }
 
+// Close while the package downloads: the "Downloading" question; No leaves the download running,
+// Yes stops it, reports the quit and removes the package folder.
+TEST(WorkflowTest, CloseWhileDownloading) {
+  WorkflowRun run(MachineSpec{}, {"--slow", "2048"});
+  ASSERT_READY(run);
+  const RunResult result =
+      run.Run({}, {"wait id_install", "click id_install", "wait id_static_downing", "click id_close",
+                   "wait id_btn_cancal", "snapshot close-downloading", "click id_btn_cancal",
+                   "wait_hidden id_btn_cancal", "wait id_static_downing", "click id_close", "wait id_btn_ok",
+                   "click id_btn_ok"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.script_done()) << result.script_output;
+  const std::vector<std::string> events = Events(run.AnalyticsRecords());
+  EXPECT_NE(std::find(events.begin(), events.end(), "Downloader_Download_Fail/Quit"), events.end());
+  EXPECT_EQ(std::find(events.begin(), events.end(), "Downloader_Download_Finish"), events.end());
+  EXPECT_FALSE(fs::exists(run.Host("C:\\Users\\Tester\\AppData\\Local\\CorvanePackFileder")));
+  EXPECT_FALSE(fs::exists(run.Host(kInstallDir) + "/bin/Corvane.exe"));
+}
+
+// An earlier installation: its folder wins over "-installpath:", the Install button reads
+// "Repair", the Custom link is hidden, and the Run value follows the earlier version.
+TEST(WorkflowTest, EarlierInstallationIsRepaired) {
+  const struct {
+    const char* version;
+    bool autorun;
+  } cases[] = {{"1.0.0.7", true}, {"1.0.0.8", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    WorkflowRun run(MachineSpec{});
+    ASSERT_READY(run);
+    const std::string earlier = "C:\\Games\\Corvane";
+    fs::create_directories(run.Host("C:\\Games") + "/Corvane");
+    run.Machine(std::string("reg add ") + "'" + kSetupKey + "' InstallPath '" + earlier + "'");
+    run.Machine(std::string("reg add ") + "'" + kUninstallKey + "' DisplayVersion " + c.version);
+    const RunResult result =
+        run.Run({"-installpath:C:\\Elsewhere\\Corvane"},
+                {"wait id_install", "wait_hidden id_userinstall", "wait_hidden id_btn_arrowdown",
+                 "snapshot repair", "click id_install", "wait id_btn_usenow", "click id_close"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(result.script_done()) << result.script_output;
+    EXPECT_TRUE(fs::exists(run.Host(earlier) + "/bin/Corvane.exe"));
+    EXPECT_FALSE(fs::exists(run.Host("C:\\Elsewhere")));
+    EXPECT_EQ(run.RegValue(kSetupKey, "InstallPath"), earlier);
+    EXPECT_NE(run.Log().find(earlier), std::string::npos);
+    EXPECT_EQ(run.RegValue(kRunKey, "Corvane") != "<missing>", c.autorun);
+  }
+}
+
+// The collector is down: the run completes, the records wait in the staging file, and the next
+// run sends them before its own.
+TEST(WorkflowTest, EventsOfARunWithoutCollectorGoWithTheNextRun) {
+  MachineSpec spec;
+  spec.collector_down = true;
+  WorkflowRun run(spec);
+  ASSERT_READY(run);
+  const RunResult first = run.Run({"-auto"}, {"wait id_btn_usenow", "click id_close"});
+  EXPECT_EQ(first.exit_code, 1);
+  EXPECT_TRUE(first.script_done()) << first.script_output;
+  EXPECT_TRUE(fs::exists(run.Host("C:\\Program Files (x86)\\Corvane\\bin\\Corvane.exe")));
+  EXPECT_TRUE(run.AnalyticsRecords().empty());
+  std::ifstream staging(run.Host("C:\\Users\\Tester\\AppData\\Local\\Corvane\\staging_file"));
+  const std::string staged((std::istreambuf_iterator<char>(staging)), std::istreambuf_iterator<char>());
+  EXPECT_NE(staged.find("Downloader_Download_Launch"), std::string::npos) << staged;
+
+  // The collector is back for the second run, which ends at its first click on Close.
+  run.StopServices();
+  ASSERT_TRUE(run.StartServices({}, /*collector_down=*/false)) << run.error();
+  const RunResult second =
+      run.Run({}, {"wait id_install", "click id_close", "wait id_btn_ok", "click id_btn_ok"});
+  EXPECT_EQ(second.exit_code, 1);
+  const std::vector<std::string> actions = Actions(run.AnalyticsRecords());
+  ASSERT_GE(actions.size(), 4u);
+  // The first run's events arrive first, in their order.
+  EXPECT_EQ(std::vector<std::string>(actions.begin(), actions.begin() + 4),
+            (std::vector<std::string>{"Downloader_Download_Launch", "Downloader_Download_Start",
+                                      "Downloader_Download_Finish", "Downloader_Install_Finish"}));
+}
+
 }  // namespace
 }  // namespace workflow_test
