@@ -358,5 +358,32 @@ TEST(WorkflowTest, EventsOfARunWithoutCollectorGoWithTheNextRun) {
                                       "Downloader_Download_Finish", "Downloader_Install_Finish"}));
 }
 
+// Pictures of every view of a whole clicked-through installation, in English and in Chinese, kept
+// in <build>/artifacts/workflow/ for a person to look at.
+TEST(WorkflowTest, ViewsInTwoLanguages) {
+  const std::string artifacts = std::string(std::getenv("CORVANE_BUILD_DIR")) + "/artifacts/workflow";
+  fs::create_directories(artifacts);
+  for (const std::string language : {"lan_en", "lan_cn"}) {
+    SCOPED_TRACE(language);
+    WorkflowRun run(MachineSpec{}, {"--slow", "16384"});
+    ASSERT_READY(run);
+    const RunResult result =
+        run.Run({"-lan:" + language},
+                {"wait id_install", "snapshot main", "click id_userinstall", "wait id_install_custom",
+                 "snapshot custom", "click id_btn_arrowup", "wait id_install", "click id_install",
+                 "wait id_static_downing", "snapshot download", "wait id_static_installing",
+                 "snapshot installing", "wait id_btn_usenow", "snapshot complete", "click id_close"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(result.script_done()) << result.script_output;
+    for (const char* view : {"main", "custom", "download", "installing", "complete"}) {
+      const std::string picture = run.snapshot_folder() + "/" + view + ".png";
+      EXPECT_TRUE(fs::exists(picture)) << view;
+      std::error_code ec;
+      fs::copy_file(picture, artifacts + "/" + language + "-" + view + ".png",
+                    fs::copy_options::overwrite_existing, ec);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace workflow_test
