@@ -299,6 +299,25 @@ TEST(WorkflowTest, CloseWhileDownloading) {
   EXPECT_FALSE(fs::exists(run.Host(kInstallDir) + "/bin/Corvane.exe"));
 }
 
+// The system close command while installing shakes the window and the installation goes on; once
+// complete it closes the installer.
+TEST(WorkflowTest, SystemCloseWhileInstallingShakes) {
+  WorkflowRun run(MachineSpec{});
+  ASSERT_READY(run);
+  const RunResult result = run.Run({"-auto"}, {"wait id_static_installing", "alt_f4", "snapshot installing",
+                                               "wait id_btn_usenow", "alt_f4"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.script_done()) << result.script_output;
+  EXPECT_TRUE(fs::exists(run.Host(kInstallDir) + "/bin/Corvane.exe"));
+  const std::string log = run.Log();
+  size_t count = 0;
+  for (size_t at = log.find("OnSysCommand()"); at != std::string::npos;
+       at = log.find("OnSysCommand()", at + 1))
+    ++count;
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(run.RegValue(kSetupKey, "InstallPath"), kInstallDir);
+}
+
 // An earlier installation: its folder wins over "-installpath:", the Install button reads
 // "Repair", the Custom link is hidden, and the Run value follows the earlier version.
 TEST(WorkflowTest, EarlierInstallationIsRepaired) {

@@ -86,6 +86,7 @@ std::vector<std::wstring> OpenedWebAddressesForTesting();
 //   click_at X Y         a left click at the client point (X, Y) of the newest shown window
 //   key VK               a key press (decimal virtual-key code) on the newest shown edit, else on
 //                        the newest shown window
+//   alt_f4               the system close command (WM_SYSCOMMAND SC_CLOSE) to the newest shown window
 //   type TEXT            the characters of TEXT (UTF-8, to the end of the line) typed the same way
 //   folder PATH          the folder picker's next answer; "folder" alone cancels it
 //   snapshot NAME        the newest shown window as NAME.png in CORVANE_UI_SNAPSHOTS (default: the

@@ -163,6 +163,8 @@ class ScriptPlayer {
       return ClickAt(rest, error);
     if (verb == "key")
       return PressKey(rest, error);
+    if (verb == "alt_f4")
+      return SystemClose(error);
     if (verb == "type")
       return TypeText(argument, error);
     if (verb == "folder") {
@@ -278,6 +280,16 @@ class ScriptPlayer {
       }
     }
     FlushKeyboardInput();
+    return true;
+  }
+
+  // Alt+F4 as the system menu hands it to the window: the close command.
+  bool SystemClose(std::string* error) {
+    const auto windows = ShownWindows(false);
+    if (windows.empty() || !PostMessage(windows.front()->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0)) {
+      *error = "no window to close";
+      return false;
+    }
     return true;
   }
 
