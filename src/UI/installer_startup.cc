@@ -7,17 +7,16 @@
 
 #include "UI/installer_analytics.h"
 #include "UI/web_game_window_ex.h"
-#include "app/app_messages.h"
+#include "UI/window_framework_setup.h"
 #include "app/log_assist.h"
 #include "app/main_window_seam.h"
 #include "app/run_settings.h"
-#include "app/utility_window.h"
 #include "base/message_loop.h"
 #include "base/task.h"
 #include "base/thread_loops.h"
 #include "net/net_log.h"
 #include "ui_framework/button_ctl.h"
-#include "ui_framework/layered_edit_ctl.h"
+#include "ui_framework/gdi_resource.h"
 #include "ui_framework/trans_window.h"
 
 namespace ui {
@@ -99,10 +98,10 @@ void RegisterInstallerStartup() {
   platform::SetScriptControlLocator(&LocateSkinnedControl);
   platform::SetScriptInputRunner(&RunScriptInputOnUiThread);
   event_track::AnalyticsReporter::Get().SetSettingsSource(&InstallerAnalyticsSettings);
-  // The path field's pop-up reports its closing to the instance window, which hands the text on.
-  CLayeredEditCtl::SetHostClosedNotification(&app::GetUtilityWindowHandle, app::UM_EDIT_HOST_CLOSED);
   app::StartupHooks hooks;
   hooks.create_main_window = [] { return base::scoped_refptr<app::IMainWindow>(new CWebGameWindowEx); };
+  hooks.init_window_framework = &InitWindowFramework;
+  hooks.release_drawing_resources = [] { GetGDIResource()->Release(); };
   app::SetStartupHooks(std::move(hooks));
 }
 
