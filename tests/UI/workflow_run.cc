@@ -210,6 +210,28 @@ RunResult WorkflowRun::Run(const std::vector<std::string>& arguments,
   return result;
 }
 
+int WorkflowRun::Launch(const std::vector<std::string>& arguments, const std::string& env) {
+  std::ostringstream command;
+  command << "exec env CORVANE_MACHINE=" << Quote(root_) << " " << env << " timeout 150 "
+          << Quote(BuildDir() + "/src/installer/corvane-installer");
+  for (const std::string& argument : arguments)
+    command << " " << Quote(argument);
+  command << " >" << Quote(folder_ + "/installer.out") << " 2>" << Quote(folder_ + "/installer.err");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.str().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int WorkflowRun::WaitForExit(int pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid)
+    return -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1;
+}
+
 std::string WorkflowRun::Machine(const std::string& command) const {
   return Capture(BuildDir() + "/tools/corvane-machine/corvane-machine --root " + Quote(root_) + " " +
                  command + " 2>&1");

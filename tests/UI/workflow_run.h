@@ -52,6 +52,11 @@ class WorkflowRun {
                 const std::vector<std::string>& script,
                 const std::string& env = "");
 
+  // Starts the installer in the background (no script) and returns its process id, or -1.
+  int Launch(const std::vector<std::string>& arguments, const std::string& env);
+  // Waits for a launched installer; its exit code, or -1 when it was killed or did not end.
+  static int WaitForExit(int pid);
+
   // The machine afterwards.
   std::string Host(const std::string& windows_path) const;  // through the machine tool
   std::string Machine(const std::string& command) const;    // corvane-machine output
