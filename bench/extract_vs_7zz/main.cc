@@ -1,7 +1,7 @@
 // bench_extract_vs_7zz: the installer's first extraction attempt (ExtractWithDecoder) against
 // `7zz x` on the same large package into an empty folder, side by side in one run, each as a
 // child process so that its peak resident memory is its own. Best of N rounds, interleaved.
-// Prints seconds and peak RSS of each and ratio_vs_7zz = 7zz time / our time.
+// Prints seconds, CPU seconds and peak RSS of each and ratio_vs_7zz = 7zz time / our time.
 //
 //   bench_extract_vs_7zz [--package PATH] [--rounds N]
 //
@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 struct RunResult {
   bool ok = false;
   double seconds = 0;
+  double cpu_seconds = 0;  // User and system time of the child.
   long peak_rss_kib = 0;
 };
 
@@ -62,6 +63,8 @@ RunResult RunChild(const std::vector<std::string>& args) {
   wait4(pid, &status, 0, &usage);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peak_rss_kib = usage.ru_maxrss;
+  result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return result;
 }
@@ -91,7 +94,8 @@ void Report(const char* name, const std::vector<RunResult>& runs, const RunResul
   std::printf("%-8s", name);
   for (const RunResult& run : runs)
     std::printf(" %7.2fs", run.seconds);
-  std::printf("   best %6.2fs   peak RSS %7.1f MiB\n", best.seconds, best.peak_rss_kib / 1024.0);
+  std::printf("   best %6.2fs (cpu %5.2fs)   peak RSS %7.1f MiB\n", best.seconds, best.cpu_seconds,
+              best.peak_rss_kib / 1024.0);
 }
 
 RunResult Best(const std::vector<RunResult>& runs) {
@@ -153,6 +157,9 @@ int main(int argc, char** argv) {
   std::printf("files %llu, unpacked %.1f MiB\n", static_cast<unsigned long long>(ours_tree.files),
               ours_tree.bytes / 1048576.0);
   std::printf("ratio_vs_7zz = %.2f\n", best_peer.seconds / best_ours.seconds);
+  // On a machine shared with other work the wall-clock ratio follows the load; the CPU time each
+  // side spent is printed as well.
+  std::printf("cpu_ratio_vs_7zz = %.2f\n", best_peer.cpu_seconds / best_ours.cpu_seconds);
   fs::remove_all(work);
   return 0;
 }

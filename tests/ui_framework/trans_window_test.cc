@@ -294,6 +294,11 @@ TEST_F(TransWindowTest, SixteenBitDisplayPaintsOpaqueWithoutTheLayeredStyle) {
   int depth = 0;
   ASSERT_TRUE(platform::GetDisplayBitsPerPixel(&depth));
   ASSERT_TRUE(platform::ChangeDisplayBitsPerPixel(16));
+  // The depth goes back whatever happens below, so that the other tests see 32 bits again.
+  struct Restore {
+    int depth;
+    ~Restore() { platform::ChangeDisplayBitsPerPixel(depth); }
+  } restore{depth};
   const HWND hwnd = MakePopup();
   ASSERT_NE(hwnd, nullptr);
   EXPECT_FALSE(popup_->layered_painting());
@@ -305,7 +310,6 @@ TEST_F(TransWindowTest, SixteenBitDisplayPaintsOpaqueWithoutTheLayeredStyle) {
   EXPECT_EQ(platform::GetWindowLongPtr(hwnd, platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED, 0);
   EXPECT_EQ(ShownAlpha(hwnd, 1, 1), 255);  // opaque even where the frame is transparent
   popup_.reset();
-  ASSERT_TRUE(platform::ChangeDisplayBitsPerPixel(depth));
 }
 
 TEST_F(TransWindowTest, ClickOfAControlNoLongerInTheWindowIsIgnored) {
