@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/main_window_seam.h"
@@ -27,9 +29,13 @@ class InstallerBinaryTest : public AppMachineTest {
     EXPECT_NE(build_dir, nullptr);
     if (!build_dir)
       return -1;
+    // The run now shows the main window; its input script leaves at once (Close, then Yes), so the
+    // start of the run is what the log holds first.
+    const std::string script = root_ + "/leave.txt";
+    std::ofstream(script) << "click id_close\nwait id_btn_ok\nclick id_btn_ok\n";
     std::ostringstream command;
-    command << "env CORVANE_MACHINE='" << root_ << "' CORVANE_UI=headless " << extra_env << " timeout 120 '"
-            << build_dir << "/src/installer/corvane-installer'";
+    command << "env CORVANE_MACHINE='" << root_ << "' CORVANE_UI=headless CORVANE_UI_SCRIPT='" << script
+            << "' " << extra_env << " timeout 120 '" << build_dir << "/src/installer/corvane-installer'";
     for (const std::string& argument : arguments)
       command << " '" << argument << "'";
     command << " >/dev/null 2>&1";
@@ -58,14 +64,15 @@ class InstallerBinaryTest : public AppMachineTest {
 };
 
 TEST_F(InstallerBinaryTest, FreshMachineWritesTheStartOfTheRunToFileZero) {
-  // Without a main window the run ends as for one that cannot be created: exit code 1.
   EXPECT_EQ(RunInstaller({}), 1);
   ASSERT_TRUE(fs::exists(WorkFolder() + "/0.log"));
   EXPECT_FALSE(fs::exists(WorkFolder() + "/1.log"));
   const std::vector<std::string> lines = LogLines();
-  ASSERT_EQ(lines.size(), 2u) << "debug-only lines stay out";
+  ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "###########################################");
   EXPECT_EQ(lines[1], "downloader start:OS language:1033    0");
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find("Param Path:"), std::string::npos) << "debug-only lines stay out";
   // The prompt table's temporary copy is not left behind.
   const std::string temp = root_ + "/drive_c/Users/Tester/AppData/Local/Temp";
   ASSERT_TRUE(fs::is_directory(temp));
@@ -77,7 +84,7 @@ TEST_F(InstallerBinaryTest, DebugRunAddsItsLinesAndSourcePositions) {
   UseMachine({.language_id = "0x0411"});
   EXPECT_EQ(RunInstaller({"-installpath:E:\\X", "-lan:lan_th"}, "JumruiyQutcm4391=on"), 1);
   const std::vector<std::string> lines = LogLines();
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_GE(lines.size(), 4u);
   auto without_source = [](const std::string& line) {
     EXPECT_NE(line.find("\tDoApp("), std::string::npos) << line;
     return line.substr(0, line.find('\t'));
@@ -96,7 +103,8 @@ TEST_F(InstallerBinaryTest, DebugRunAddsItsLinesAndSourcePositions) {
 TEST_F(InstallerBinaryTest, SecondRunContinuesTheSameFile) {
   EXPECT_EQ(RunInstaller({}), 1);
   EXPECT_EQ(RunInstaller({"-auto"}), 1);
-  EXPECT_EQ(LogLines().size(), 4u);
+  const std::vector<std::string> lines = LogLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "###########################################"), 2);
   EXPECT_FALSE(fs::exists(WorkFolder() + "/1.log"));
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/ui/internal/input_router.h"
+#include "platform/ui/internal/input_script.h"
 #include "platform/ui/internal/window_backend.h"
 #include "platform/ui/internal/window_manager.h"
 
@@ -21,6 +22,9 @@ constexpr std::uint32_t kPlainBackground = 0xFF2B2728;
 
 class HeadlessBackend : public WindowBackend {
  public:
+  // Only a headless run plays an input script: with a display a person (or xdotool) gives input.
+  HeadlessBackend() { StartInputScriptFromEnvironment(); }
+
   UiBackend kind() const override { return UiBackend::kHeadless; }
 
   void CreatePeer(const PeerInit& init) override {
