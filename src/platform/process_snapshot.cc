@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/machine.h"
 #include "platform/path_translation.h"
 #include "platform/text_encoding.h"
 #include "platform/volume.h"
@@ -48,10 +50,38 @@ uint32_t ParentOf(uint32_t pid) {
   return parent;
 }
 
+// The folder as one spelling, so that two names of one machine root compare equal.
+std::string CanonicalFolder(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? path : canonical.lexically_normal().string();
+}
+
+// The machine root a process was started for, from its environment; empty when it names none or
+// the environment cannot be read (another user's process).
+std::string MachineRootOf(uint32_t pid) {
+  std::ifstream environ("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  constexpr char kKey[] = "CORVANE_MACHINE=";
+  for (std::string entry; std::getline(environ, entry, '\0');) {
+    if (entry.rfind(kKey, 0) == 0)
+      return entry.substr(sizeof(kKey) - 1);
+  }
+  return {};
+}
+
+// Several machines can run side by side on one host (tests, a demo beside a user's machine). A
+// process started for another machine root is not a process of this machine: closing the
+// product's processes here must never end another machine's product.
+bool BelongsToOtherMachine(uint32_t pid, const std::string& own_root) {
+  const std::string root = MachineRootOf(pid);
+  return !root.empty() && CanonicalFolder(root) != own_root;
+}
+
 }  // namespace
 
 std::vector<ProcessEntry> SnapshotProcesses() {
   std::vector<ProcessEntry> entries;
+  const std::string own_root = CanonicalFolder(MachineRootPath());
   DIR* proc = opendir("/proc");
   if (!proc)
     return entries;
@@ -59,6 +89,8 @@ std::vector<ProcessEntry> SnapshotProcesses() {
     char* end = nullptr;
     const unsigned long pid = std::strtoul(e->d_name, &end, 10);
     if (*end != '\0' || pid == 0)
+      continue;
+    if (BelongsToOtherMachine(static_cast<uint32_t>(pid), own_root))
       continue;
     ProcessEntry entry;
     entry.id = static_cast<uint32_t>(pid);

@@ -1,6 +1,7 @@
 // The machine's processes as a toolhelp snapshot lists them, and the image of one process in
 // device form (GetProcessImageFileNameW) or drive form (QueryFullProcessImageNameW). Read from
-// /proc: every process this user may inspect is a process of the machine.
+// /proc: every process this user may inspect is a process of the machine, except those started
+// for another machine root (their CORVANE_MACHINE names another folder).
 //
 // Thread: any.
 #ifndef PLATFORM_PROCESS_SNAPSHOT_H_

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "analytics/services_process.h"
+#include "support/services_process.h"
 
 namespace workflow_test {
 
@@ -138,9 +138,9 @@ bool WorkflowRun::StartServices(std::vector<std::string> services_args, bool col
                                    "--key",     certs + "/server.key",
                                    "--package", BuildDir() + "/packages/corvane-demo.7z"};
   args.insert(args.end(), services_args.begin(), services_args.end());
-  services_ = std::make_unique<event_track::test::ServicesProcess>(record_file_, args);
-  if (!services_->started()) {
-    error_ = "corvane-services did not start: " + services_->error();
+  services_ = std::make_unique<test_support::ServicesProcess>(record_file_);
+  if (!services_->Start(args)) {
+    error_ = "corvane-services did not start";
     return false;
   }
   WriteMachineIni(services_->port());
@@ -276,7 +276,7 @@ std::vector<std::string> WorkflowRun::ProductEvents() const {
 }
 
 std::vector<Json::Value> WorkflowRun::AnalyticsRecords() const {
-  return event_track::test::RecordedLines(record_file_, "analytics");
+  return test_support::RecordedLines(record_file_, "analytics");
 }
 
 }  // namespace workflow_test

@@ -12,7 +12,7 @@
 
 #include <json/value.h>
 
-namespace event_track::test {
+namespace test_support {
 class ServicesProcess;
 }
 
@@ -78,7 +78,7 @@ class WorkflowRun {
   std::string folder_;
   std::string root_;
   std::string record_file_;
-  std::unique_ptr<event_track::test::ServicesProcess> services_;
+  std::unique_ptr<test_support::ServicesProcess> services_;
   bool ready_ = false;
   std::string error_;
 };

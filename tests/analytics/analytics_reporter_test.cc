@@ -10,7 +10,7 @@
 
 #include "platform/path_translation.h"
 #include "platform/text_encoding.h"
-#include "services_process.h"
+#include "support/services_process.h"
 #include "tracker_fixture.h"
 
 namespace event_track {
@@ -63,7 +63,7 @@ TEST_F(AnalyticsReporterTest, ReportsWaitInTheStagingFileAndStopEndsReporting) {
 
   const std::vector<std::string> staged = test::ReadLines(staging_file_);
   ASSERT_EQ(staged.size(), 1u);
-  const Json::Value record = test::ParseJson(staged[0]);
+  const Json::Value record = test_support::ParseJson(staged[0]);
   EXPECT_EQ(record["event"].asString(), kDownloaderEvent);
   EXPECT_EQ(record["properties"]["exit_reason"].asString(), "CPU");
   EXPECT_EQ(record["properties"]["product"].asString(), "Corvane");

@@ -1,7 +1,13 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+
+#include "platform/machine.h"
 #include "platform/machine_root_fixture.h"
 #include "platform/path_translation.h"
 #include "platform/process_snapshot.h"
@@ -86,6 +92,33 @@ TEST_F(ProcessTest, WaitTimesOutAndSnapshotSeesTheChild) {
   ASSERT_TRUE(p->GetExitCode(&code));
   EXPECT_EQ(code, 128u + 9u);
   EXPECT_FALSE(QueryFullProcessImageName(p->id(), &path));
+}
+
+// Two machines on one host: a product started for another machine root must not be listed (the
+// closing step would end it), while one started for this root is.
+TEST_F(ProcessTest, SnapshotListsOnlyThisMachinesProcesses) {
+  auto spawn_sleeper = [](const std::string& machine_root) {
+    const std::string env_entry = "CORVANE_MACHINE=" + machine_root;
+    char* argv[] = {const_cast<char*>("sleep"), const_cast<char*>("60"), nullptr};
+    char* envp[] = {const_cast<char*>(env_entry.c_str()), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, "/bin/sleep", nullptr, nullptr, argv, envp), 0);
+    return pid;
+  };
+  const pid_t own = spawn_sleeper(MachineRootPath() + "/.");
+  const pid_t foreign = spawn_sleeper(MachineRootPath() + "-elsewhere");
+  bool own_seen = false;
+  bool foreign_seen = false;
+  for (const ProcessEntry& e : SnapshotProcesses()) {
+    own_seen |= e.id == static_cast<uint32_t>(own);
+    foreign_seen |= e.id == static_cast<uint32_t>(foreign);
+  }
+  EXPECT_TRUE(own_seen);
+  EXPECT_FALSE(foreign_seen);
+  for (pid_t pid : {own, foreign}) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
 }
 
 }  // namespace
