@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "UI/installer_analytics.h"
 #include "UI/web_game_window_ex.h"
 #include "app/log_assist.h"
 #include "app/main_window_seam.h"
@@ -76,6 +77,7 @@ bool LocateSkinnedControl(platform::HWND hwnd, const std::wstring& id, platform:
 void RegisterInstallerStartup() {
   net::SetNetLogSink(&WriteNetLogLine);
   platform::SetScriptControlLocator(&LocateSkinnedControl);
+  event_track::AnalyticsReporter::Get().SetSettingsSource(&InstallerAnalyticsSettings);
   app::StartupHooks hooks;
   hooks.create_main_window = [] { return base::scoped_refptr<app::IMainWindow>(new CWebGameWindowEx); };
   app::SetStartupHooks(std::move(hooks));

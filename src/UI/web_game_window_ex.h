@@ -142,6 +142,8 @@ class CWebGameWindowEx : public CTransWindowEx<CWebGameWindowEx>,
   void ResizeKeepingPlace(int width, int height);
   void RotateBanner();
   void DrawBackground(cairo_t* dc) override;
+  // The main window's caption is its layout's own controls (logo, version text, buttons).
+  void DrawCaption(cairo_t* /*dc*/) override {}
 
   // --- Controls by id (a control the layout lacks is skipped) ------------------------------------
   CBaseElementCtl* Control(const wchar_t* id) const;

@@ -24,6 +24,11 @@ AnalyticsReporter& AnalyticsReporter::Get() {
   return *reporter;
 }
 
+void AnalyticsReporter::SetSettingsSource(std::function<Settings()> source) {
+  std::lock_guard<std::mutex> hold(lock_);
+  settings_source_ = std::move(source);
+}
+
 bool AnalyticsReporter::Start(Settings settings) {
   std::lock_guard<std::mutex> hold(lock_);
   settings_ = std::move(settings);
@@ -49,7 +54,14 @@ bool AnalyticsReporter::ReportEvent(const std::string& event, const EventPropert
   {
     std::lock_guard<std::mutex> hold(lock_);
     // A stopped client stays stopped: its records are staged and belong to the next run.
-    if (!configured_ || stopped_)
+    if (stopped_)
+      return false;
+    if (!configured_ && settings_source_) {
+      settings_ = settings_source_();
+      log_line_ = settings_.log_line;
+      configured_ = true;
+    }
+    if (!configured_)
       return false;
     if (!started_ && !StartClientLocked())
       return false;
@@ -98,6 +110,7 @@ void AnalyticsReporter::ResetForTesting() {
   std::lock_guard<std::mutex> hold(lock_);
   ShutdownEventTracker();
   settings_ = Settings();
+  settings_source_ = nullptr;
   log_line_ = nullptr;
   configured_ = false;
   started_ = false;

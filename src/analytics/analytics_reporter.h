@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -50,6 +51,10 @@ class AnalyticsReporter {
 
   // The process's reporter.
   static AnalyticsReporter& Get();
+
+  // Where a report made before Start takes the settings from (an event can come before the
+  // start-up checks have started the client: a click before the window has appeared).
+  void SetSettingsSource(std::function<Settings()> source);
 
   AnalyticsReporter() = default;
   AnalyticsReporter(const AnalyticsReporter&) = delete;
@@ -89,6 +94,7 @@ class AnalyticsReporter {
 
   mutable std::mutex lock_;
   Settings settings_;
+  std::function<Settings()> settings_source_;
   // Read by reports on any thread without the lock.
   std::atomic<void (*)(const std::string&)> log_line_{nullptr};
   bool configured_ = false;

@@ -298,6 +298,11 @@ bool Process::TerminateGroup() {
   // The child leads its own group; everything it started and did not move elsewhere goes with it.
   const bool ended = kill(-pid_, SIGKILL) == 0 || kill(pid_, SIGKILL) == 0;
   Reap(true);
+  // The other members die asynchronously; the caller is promised they are gone, so wait (briefly:
+  // SIGKILL cannot be refused) until the group is empty.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (kill(-pid_, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return ended;
 }
 

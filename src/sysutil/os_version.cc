@@ -87,6 +87,7 @@ std::string GetOsVersionName() {
 
 void ResetOsVersionCacheForTesting() {
   g_version_code.store(kNotComputed);
+  g_os_is_64bit.store(false);
 }
 
 int ProbeWow64(bool* probe_ok) {

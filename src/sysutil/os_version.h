@@ -36,7 +36,7 @@ std::string GetOsVersionName();
 OsVersionCode ClassifyOsVersion(const platform::OsVersionInfo* info);
 std::string OsVersionNameOf(OsVersionCode code);
 
-// Forgets the cached code, so that a test can run the first query again.
+// Forgets the cached code and the 64-bit flag, so that a test can run the first queries again.
 void ResetOsVersionCacheForTesting();
 
 // The WOW64 probe: up to five attempts 100 ms apart. On success `probe_ok` is true and the answer

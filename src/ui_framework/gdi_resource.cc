@@ -527,6 +527,10 @@ int CGDIResource::MeasureText(const std::wstring& text, const CGdiFont* font) {
   return ui_internal::MeasureTextWidth(text, FontOrDefault(font)->description());
 }
 
+int CGDIResource::MeasureWrappedHeight(const std::wstring& text, const CGdiFont* font, int width) {
+  return ui_internal::MeasureWrappedHeight(text, FontOrDefault(font)->description(), width);
+}
+
 std::string CGDIResource::ResolvedFamily(const CGdiFont* font, const std::wstring& sample) {
   return ui_internal::ResolvedFamily(FontOrDefault(font)->description(), ui_internal::WideToUtf8(sample));
 }

@@ -138,6 +138,9 @@ class CGDIResource {
 
   // Pixel width of one line of text in the font (null: the default font).
   int MeasureText(const std::wstring& text, const CGdiFont* font);
+  // Pixel height of the text wrapped at `width`, as the alpha-blended text draws a text that is not
+  // single-line (message areas).
+  int MeasureWrappedHeight(const std::wstring& text, const CGdiFont* font, int width);
   // The installed family fontconfig chose to draw `sample` in the font.
   std::string ResolvedFamily(const CGdiFont* font, const std::wstring& sample);
   // Characters of `sample` that no installed face can draw in the font (shown as boxes).

@@ -14,6 +14,7 @@
 #include "platform/ui/window_api.h"
 #include "sysutil/machine_facts.h"
 #include "ui_framework/control_factory.h"
+#include "ui_framework/edit_controls.h"
 #include "ui_framework/gdi_bitmap.h"
 #include "ui_framework/gdi_resource.h"
 #include "ui_framework/panel_ctl.h"
@@ -84,6 +85,7 @@ CTransWindow::CTransWindow() : CTransWindow(TransWindowRole::kPopup) {}
 
 CTransWindow::CTransWindow(TransWindowRole role) : CBaseElementCtl(nullptr, true), role_(role) {
   InstallRectInvalidator();
+  RegisterEditControls();
 }
 
 CTransWindow::~CTransWindow() {

@@ -199,7 +199,8 @@ class Extraction {
       const int status = archive_read_data_block(a, &block, &size, &offset);
       if (status == ARCHIVE_EOF)
         break;
-      if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+      // A warning while reading data is the archive library's way of reporting a CRC mismatch.
+      if (status != ARCHIVE_OK) {
         const int code = CodeForReadError(a);
         return Stop(code, path, MessageFor(code));
       }

@@ -77,6 +77,7 @@ std::vector<std::wstring> OpenedWebAddressesForTesting();
 // the file's lines against the windows it shows, one after the other, as a person would:
 //
 //   wait ID              until a shown window has the control ID shown (and enabled)
+//   wait_disabled ID     until a shown window has the control ID shown and disabled
 //   wait_hidden ID       until no shown window has the control ID shown
 //   click ID             a left click at the middle of the control ID (the newest window that
 //                        shows it: a pop-up before its owner); waits for the control first

@@ -104,4 +104,21 @@ int MeasureTextWidth(const std::wstring& text, const PangoFontDescription* font)
   return logical.width;
 }
 
+int MeasureWrappedHeight(const std::wstring& text, const PangoFontDescription* font, int width) {
+  if (text.empty() || !font || width <= 0) {
+    return 0;
+  }
+  // The same wrapping as PaintText gives a text that is not single-line.
+  PangoLayout* layout = CreateLayout(nullptr);
+  pango_layout_set_font_description(layout, font);
+  const std::string utf8 = WideToUtf8(text);
+  pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+  pango_layout_set_width(layout, width * PANGO_SCALE);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  g_object_unref(layout);
+  return logical.height;
+}
+
 }  // namespace ui_internal

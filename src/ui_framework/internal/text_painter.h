@@ -32,6 +32,8 @@ void PaintText(cairo_t* cr, const std::wstring& text, const UiRect& box, const T
 
 // Pixel width of one line of text in the font (a measuring layout, no drawing).
 int MeasureTextWidth(const std::wstring& text, const PangoFontDescription* font);
+// Pixel height of the text wrapped at `width` as the alpha-blended text wraps it.
+int MeasureWrappedHeight(const std::wstring& text, const PangoFontDescription* font, int width);
 
 }  // namespace ui_internal
 

@@ -111,9 +111,11 @@ class ScriptPlayer {
       rest.erase(0, 1);
     const std::wstring argument = Utf8ToWide(rest);
     if (verb == "wait")
-      return WaitFor(argument, true, error);
+      return WaitFor(argument, Want::kEnabled, error);
+    if (verb == "wait_disabled")
+      return WaitFor(argument, Want::kDisabled, error);
     if (verb == "wait_hidden")
-      return WaitFor(argument, false, error);
+      return WaitFor(argument, Want::kHidden, error);
     if (verb == "click")
       return ClickControl(argument, error);
     if (verb == "click_at")
@@ -138,13 +140,17 @@ class ScriptPlayer {
     return false;
   }
 
-  // Polls until the control is shown and enabled (or gone), at most the time-out.
-  bool WaitFor(const std::wstring& id, bool shown, std::string* error) {
+  enum class Want { kEnabled, kDisabled, kHidden };
+
+  // Polls until the control is in the wanted state, at most the time-out.
+  bool WaitFor(const std::wstring& id, Want want, std::string* error) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_);
     for (;;) {
       Found found;
       const bool present = FindShownControl(id, &found);
-      if (shown ? present && found.control.enabled : !present)
+      if ((want == Want::kEnabled && present && found.control.enabled) ||
+          (want == Want::kDisabled && present && !found.control.enabled) ||
+          (want == Want::kHidden && !present))
         return true;
       if (std::chrono::steady_clock::now() >= deadline) {
         *error = "timed out after " + std::to_string(timeout_) + " s";
@@ -155,7 +161,7 @@ class ScriptPlayer {
   }
 
   bool ClickControl(const std::wstring& id, std::string* error) {
-    if (!WaitFor(id, true, error))
+    if (!WaitFor(id, Want::kEnabled, error))
       return false;
     Found found;
     if (!FindShownControl(id, &found)) {
