@@ -119,10 +119,8 @@ else
   say "no display: a private Xvfb, the installer with -auto"
   Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$demo/xvfb.display" 2>"$demo/xvfb.log" &
   xvfb_pid=$!
-  until_true 20 "the private X server" grep -q '[0-9]' "$demo/xvfb.display"
+  until_true 20 "the private X server" grep -qs '[0-9]' "$demo/xvfb.display"
   export DISPLAY=:$(head -n 1 "$demo/xvfb.display")
-  CORVANE_UI=gtk "$installer" -auto >"$demo/installer.out" 2>&1 &
-  installer_pid=$!
 
   window=
   find_window() { window=$(xdotool search --onlyvisible --pid "$installer_pid" 2>/dev/null | tail -n 1); [[ -n $window ]]; }
@@ -130,16 +128,38 @@ else
     sleep 0.4 # the pending repaint and, for the first view, the opening animation (a third of a second)
     find_window && import -window "$window" "$shots/$1.png" && echo "demo: screenshot $shots/$1.png"
   }
-  package_requested() { grep -qs '"path":"/package/' "$demo/services.jsonl"; }
-  # Each view is told by what the run has done when it is shown: the window appears (main), the
-  # package is asked for (download), extraction starts (installing), the desktop link exists
-  # (complete: it is written just before the complete view is shown).
-  if until_true 60 "the main window" find_window; then
+
+  # With -auto the main view passes in a few milliseconds. A first run on a scratch machine whose
+  # services are out of reach shows it as a person sees it, and the custom panel behind its link;
+  # that run is then ended.
+  preview=$demo/preview-machine
+  mkdir -p "$preview"
+  sed "s/127.0.0.1:$port/127.0.0.1:9/" "$CORVANE_MACHINE/machine.ini" >"$preview/machine.ini"
+  "$machine_tool" --root "$preview" init >/dev/null
+  CORVANE_MACHINE=$preview CORVANE_UI=gtk "$installer" >"$demo/preview.out" 2>&1 &
+  installer_pid=$!
+  preview_log() { grep -qs -- "$1" "$(find "$preview" -name 0.log -print -quit 2>/dev/null)"; }
+  if until_true 60 "the main window" find_window && until_true 60 "the start-up checks" preview_log 'Check Authority!'; then
     shoot 1-main
-    until_true 60 "the download" package_requested && sleep 1 && shoot 2-download
-    until_true 120 "the installing view" logged 'Start Extract File' && shoot 3-installing
+    # The "Custom" link: the middle of "id_userinstall" (left 468, top 262 + 104, 140 x 20).
+    xdotool mousemove --window "$window" 538 376 click 1
+    shoot 2-custom
+  fi
+  kill "$installer_pid" 2>/dev/null || true
+  wait "$installer_pid" 2>/dev/null || true
+  installer_pid=
+  rm -rf "$preview"
+  CORVANE_UI=gtk "$installer" -auto >"$demo/installer.out" 2>&1 &
+  installer_pid=$!
+  package_requested() { grep -qs '"path":"/package/' "$demo/services.jsonl"; }
+  # Each view is told by what the run has done when it is shown: the package is asked for
+  # (download), extraction starts (installing), the desktop link exists (complete: it is written
+  # just before the complete view is shown).
+  if until_true 60 "the main window" find_window; then
+    until_true 60 "the download" package_requested && sleep 1 && shoot 3-download
+    until_true 120 "the installing view" logged 'Start Extract File' && shoot 4-installing
     if until_true 300 "the complete view" find_desktop_link; then
-      shoot 4-complete
+      shoot 5-complete
       # Start Now: the middle of "id_btn_usenow" (left 174, top 262 + 60, 304 x 40).
       xdotool mousemove --window "$window" 326 342 click 1
       echo "demo: clicked Start Now"
@@ -156,9 +176,12 @@ say "the installer ended with exit code $status (1 is its normal end)"
 # --- What the run left -----------------------------------------------------------------------------
 product_state=$CORVANE_MACHINE/state/product.txt
 product_started() { grep -qs $'^Corvane.exe\tstart' "$product_state"; }
-until_true 10 "the product's start" product_started || true
+product_ended() { grep -qs $'^Corvane.exe\t\(ended\|closed\)' "$product_state"; }
+until_true 10 "the product's start" product_started && until_true 30 "the product's end" product_ended || true
 
-install_dir='C:\Program Files\Corvane'
+install_dir=$("$machine_tool" reg query 'HKLM\SOFTWARE\Wow6432Node\Corvane\SetupInfo' InstallPath 2>/dev/null |
+  sed -n 's/^.*REG_SZ[[:space:]]*//p' | head -n 1)
+install_dir=${install_dir:-'C:\Program Files (x86)\Corvane'}
 install_host=$(host_of "$install_dir")
 say "installed files under $install_dir ($(find "$install_host" -type f 2>/dev/null | wc -l) files, $(du -sm "$install_host" 2>/dev/null | cut -f1) MiB):"
 (cd "$install_host" 2>/dev/null && find . -maxdepth 2 -not -path './data/*' | sort | sed 's/^\.\///' | head -n 30) || echo "  (none)"
@@ -193,7 +216,8 @@ log=$(find "$work_folder" -name 0.log -print -quit 2>/dev/null)
 say "the installer's log:"
 if [[ -n $log ]]; then
   echo "--- $("$machine_tool" winpath "$log") ---"
-  tr -d '\r' <"$log"
+  # Plain ASCII but for a few built-in lines that the installer keeps in the Chinese code page.
+  tr -d '\r' <"$log" | iconv -c -f GB18030 -t UTF-8
 fi
 
 if [[ -n $xvfb_pid ]]; then

@@ -349,22 +349,22 @@ void InstallationTest::ExpectDemoPackageInstalled() const {
   EXPECT_GT(compared, 100u);
   EXPECT_FALSE(fs::exists(installed / "engine/engine7.exe"))
       << "the engine installer is deleted after its run";
-  EXPECT_TRUE(fs::exists(Host("C:\\Program Files\\Kova\\engine.ini"))) << "the engine installed its files";
+  EXPECT_TRUE(fs::exists(Host("C:\\Program Files (x86)\\Kova\\engine.ini"))) << "the engine installed its files";
 }
 
 void InstallationTest::ExpectIntegrated() const {
   const std::string setup = MachineTool({"reg", "query", "HKLM\\SOFTWARE\\Wow6432Node\\Corvane\\SetupInfo"});
   EXPECT_NE(setup.find("InstallPath"), std::string::npos) << setup;
-  EXPECT_NE(setup.find("C:\\Program Files\\Corvane"), std::string::npos) << setup;
+  EXPECT_NE(setup.find("C:\\Program Files (x86)\\Corvane"), std::string::npos) << setup;
   const std::string uninstall =
       MachineTool({"reg", "query",
                    "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane"});
   for (const char* value : {"UninstallString", "DisplayIcon", "DisplayVersion", "DisplayName", "Publisher"})
     EXPECT_NE(uninstall.find(value), std::string::npos) << value << " in\n" << uninstall;
   const std::string link = MachineTool({"lnk", "C:\\Users\\Tester\\Desktop\\Corvane.lnk"});
-  EXPECT_NE(link.find("C:\\Program Files\\Corvane\\bin\\Corvane.exe"), std::string::npos) << link;
+  EXPECT_NE(link.find("C:\\Program Files (x86)\\Corvane\\bin\\Corvane.exe"), std::string::npos) << link;
   const std::string firewall = MachineTool({"firewall"});
-  EXPECT_NE(firewall.find("C:\\Program Files\\Corvane\\bin\\Corvane.exe"), std::string::npos) << firewall;
+  EXPECT_NE(firewall.find("C:\\Program Files (x86)\\Corvane\\bin\\Corvane.exe"), std::string::npos) << firewall;
 }
 
 void InstallationTest::ExpectNothingInstalled() const {

@@ -93,7 +93,7 @@ class InstallationTest : public ::testing::Test {
   // --- The machine ---
   std::string Host(const std::string& windows_path) const;
   std::string MachineTool(const std::vector<std::string>& arguments, int* exit_code = nullptr) const;
-  std::string InstallDirHost() const { return Host("C:\\Program Files\\Corvane"); }
+  std::string InstallDirHost() const { return Host("C:\\Program Files (x86)\\Corvane"); }
   std::string LogText() const;
   bool Logged(const std::string& text) const { return LogText().find(text) != std::string::npos; }
   // Package files left in the package folder.

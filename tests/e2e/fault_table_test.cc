@@ -337,7 +337,7 @@ TEST_F(FaultTableTest, UninstallerRemovesWhatTheInstallationWrote) {
   ExpectIntegrated();
   // The Run value an upgrade over an old version writes; the uninstaller removes it as well.
   const std::string run_key = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-  MachineTool({"reg", "add", run_key, "Corvane", "\"C:\\Program Files\\Corvane\\bin\\Corvane.exe\" "});
+  MachineTool({"reg", "add", run_key, "Corvane", "\"C:\\Program Files (x86)\\Corvane\\bin\\Corvane.exe\" "});
 
   InstallerProcess uninstaller;
   ASSERT_TRUE(uninstaller.Start(InstallDirHost() + "/bin/Corvane_unload.exe", {},
@@ -354,7 +354,7 @@ TEST_F(FaultTableTest, UninstallerRemovesWhatTheInstallationWrote) {
   EXPECT_LE(left.size(), 1u) << ::testing::PrintToString(left);
   if (!left.empty() || fs::exists(InstallDirHost())) {
     const std::string pending = MachineTool({"pending"});
-    EXPECT_NE(pending.find("C:\\Program Files\\Corvane"), std::string::npos) << pending;
+    EXPECT_NE(pending.find("C:\\Program Files (x86)\\Corvane"), std::string::npos) << pending;
   }
   int code = 0;
   for (const char* key :
