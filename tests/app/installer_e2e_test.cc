@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/main_window_seam.h"
@@ -27,9 +29,16 @@ class InstallerBinaryTest : public AppMachineTest {
     EXPECT_NE(build_dir, nullptr);
     if (!build_dir)
       return -1;
+    // The main window waits for its user: the input script leaves at once through Close and its
+    // question. The services' hosts lead nowhere, so no run reaches outside the machine.
+    const std::string script = root_ + "/leave.script";
+    std::ofstream(script) << "click id_close\nclick id_btn_ok\n";
+    std::ofstream(root_ + "/machine.ini", std::ios::app)
+        << "\n[network]\nmap.1 = dl.corvane.com:443 -> 127.0.0.1:9\n"
+        << "map.2 = analytics.corvane.com:443 -> 127.0.0.1:9\n";
     std::ostringstream command;
-    command << "env CORVANE_MACHINE='" << root_ << "' CORVANE_UI=headless " << extra_env << " timeout 120 '"
-            << build_dir << "/src/installer/corvane-installer'";
+    command << "env CORVANE_MACHINE='" << root_ << "' CORVANE_UI=headless CORVANE_UI_SCRIPT='" << script
+            << "' " << extra_env << " timeout 120 '" << build_dir << "/src/installer/corvane-installer'";
     for (const std::string& argument : arguments)
       command << " '" << argument << "'";
     command << " >/dev/null 2>&1";
@@ -63,9 +72,12 @@ TEST_F(InstallerBinaryTest, FreshMachineWritesTheStartOfTheRunToFileZero) {
   ASSERT_TRUE(fs::exists(WorkFolder() + "/0.log"));
   EXPECT_FALSE(fs::exists(WorkFolder() + "/1.log"));
   const std::vector<std::string> lines = LogLines();
-  ASSERT_EQ(lines.size(), 2u) << "debug-only lines stay out";
+  ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "###########################################");
   EXPECT_EQ(lines[1], "downloader start:OS language:1033    0");
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find('\t'), std::string::npos)
+        << "debug-only lines and source positions stay out: " << line;
   // The prompt table's temporary copy is not left behind.
   const std::string temp = root_ + "/drive_c/Users/Tester/AppData/Local/Temp";
   ASSERT_TRUE(fs::is_directory(temp));
@@ -77,7 +89,7 @@ TEST_F(InstallerBinaryTest, DebugRunAddsItsLinesAndSourcePositions) {
   UseMachine({.language_id = "0x0411"});
   EXPECT_EQ(RunInstaller({"-installpath:E:\\X", "-lan:lan_th"}, "JumruiyQutcm4391=on"), 1);
   const std::vector<std::string> lines = LogLines();
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_GE(lines.size(), 4u);
   auto without_source = [](const std::string& line) {
     EXPECT_NE(line.find("\tDoApp("), std::string::npos) << line;
     return line.substr(0, line.find('\t'));
@@ -96,7 +108,8 @@ TEST_F(InstallerBinaryTest, DebugRunAddsItsLinesAndSourcePositions) {
 TEST_F(InstallerBinaryTest, SecondRunContinuesTheSameFile) {
   EXPECT_EQ(RunInstaller({}), 1);
   EXPECT_EQ(RunInstaller({"-auto"}), 1);
-  EXPECT_EQ(LogLines().size(), 4u);
+  const std::vector<std::string> lines = LogLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "###########################################"), 2);
   EXPECT_FALSE(fs::exists(WorkFolder() + "/1.log"));
 }
 

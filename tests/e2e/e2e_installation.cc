@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // How long one installation may take on a busy two-core machine before it counts as a hang.
-constexpr auto kRunLimit = std::chrono::seconds(240);
+constexpr auto kRunLimit = std::chrono::seconds(150);
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -231,6 +231,10 @@ void InstallationTest::WriteMachineIni(bool analytics_down) {
       << "[network]\nmap.1 = " << kInfoHost << ":443 -> 127.0.0.1:" << port << "\n"
       << "map.2 = " << kAnalyticsHost << ":443 -> 127.0.0.1:" << analytics_port << "\n"
       << "ca_file = " << tls_folder_ << "/cert.pem\n";
+  // The machine's folders (Program Files, the user's profile, System32) as a set-up makes them.
+  int code = 0;
+  const std::string out = MachineTool({"init"}, &code);
+  ASSERT_EQ(code, 0) << out;
 }
 
 std::unique_ptr<InstallerProcess> InstallationTest::StartInstaller(
@@ -249,7 +253,7 @@ std::unique_ptr<InstallerProcess> InstallationTest::StartInstaller(
       {"CORVANE_UI_SCRIPT", script_path},
       {"CORVANE_UI_SNAPSHOTS", folder_},
       // A wait of the script outlasts any step of a healthy run on a busy machine.
-      {"CORVANE_UI_SCRIPT_TIMEOUT", "180"},
+      {"CORVANE_UI_SCRIPT_TIMEOUT", "90"},
       // The product that Start launches ends by itself.
       {"CORVANE_PRODUCT_SECONDS", "2"},
   };
@@ -349,7 +353,8 @@ void InstallationTest::ExpectDemoPackageInstalled() const {
   EXPECT_GT(compared, 100u);
   EXPECT_FALSE(fs::exists(installed / "engine/engine7.exe"))
       << "the engine installer is deleted after its run";
-  EXPECT_TRUE(fs::exists(Host("C:\\Program Files (x86)\\Kova\\engine.ini"))) << "the engine installed its files";
+  EXPECT_TRUE(fs::exists(Host("C:\\Program Files (x86)\\Kova\\engine.ini")))
+      << "the engine installed its files";
 }
 
 void InstallationTest::ExpectIntegrated() const {
@@ -364,7 +369,8 @@ void InstallationTest::ExpectIntegrated() const {
   const std::string link = MachineTool({"lnk", "C:\\Users\\Tester\\Desktop\\Corvane.lnk"});
   EXPECT_NE(link.find("C:\\Program Files (x86)\\Corvane\\bin\\Corvane.exe"), std::string::npos) << link;
   const std::string firewall = MachineTool({"firewall"});
-  EXPECT_NE(firewall.find("C:\\Program Files (x86)\\Corvane\\bin\\Corvane.exe"), std::string::npos) << firewall;
+  EXPECT_NE(firewall.find("C:\\Program Files (x86)\\Corvane\\bin\\Corvane.exe"), std::string::npos)
+      << firewall;
 }
 
 void InstallationTest::ExpectNothingInstalled() const {

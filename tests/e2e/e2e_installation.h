@@ -59,6 +59,10 @@ class InstallerProcess {
 };
 
 class InstallationTest : public ::testing::Test {
+ public:
+  static std::string BuildDir();
+  static std::string DemoPackage() { return BuildDir() + "/packages/corvane-demo.7z"; }
+
  protected:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
@@ -113,9 +117,6 @@ class InstallationTest : public ::testing::Test {
   // The property `key` of the records whose action is `action`.
   std::vector<std::string> PropertyOf(const std::string& action, const std::string& key) const;
   size_t RequestCount(const std::string& path_prefix) const;
-
-  static std::string BuildDir();
-  static std::string DemoPackage() { return BuildDir() + "/packages/corvane-demo.7z"; }
 
   std::string folder_;  // The case's folder: machine root, script, outputs.
   std::string root_;    // The machine root.

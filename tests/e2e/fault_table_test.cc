@@ -19,8 +19,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-constexpr auto kStepLimit = std::chrono::seconds(180);
-constexpr auto kRunLimit = std::chrono::seconds(240);
+constexpr auto kStepLimit = std::chrono::seconds(90);
+constexpr auto kRunLimit = std::chrono::seconds(150);
 // The four events of a completed installation, in the order they happen.
 const std::vector<std::string> kInstalledActions = {"Downloader_Download_Launch", "Downloader_Download_Start",
                                                     "Downloader_Download_Finish",

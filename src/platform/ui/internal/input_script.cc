@@ -191,7 +191,7 @@ class ScriptPlayer {
 
   bool SayText(const std::wstring& id, std::string* error) {
     Found found;
-    if (!WaitFor(id, true, error) || !FindShownControl(id, &found)) {
+    if (!WaitFor(id, Want::kEnabled, error) || !FindShownControl(id, &found)) {
       if (error->empty())
         *error = "the control went away";
       return false;
