@@ -64,6 +64,12 @@ int ClosedPort() {
 
 std::string InstallationTest::tls_folder_;
 
+// A temporary folder of this suite's own (its name tells whose it is when a failing case keeps it).
+std::string MakeCaseFolder() {
+  std::string pattern = (fs::temp_directory_path() / "corvane-e2e-XXXXXX").string();
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 std::string PromptText(const std::string& key) {
   std::istringstream in(ReadAll(std::string(CORVANE_SOURCE_DIR) + "/resources/XML/ENGPROMPTINFO.ini"));
   const std::string prefix = key + "=\"";
@@ -176,7 +182,7 @@ std::string InstallationTest::BuildDir() {
 }
 
 void InstallationTest::SetUpTestSuite() {
-  tls_folder_ = net_test::MakeTempFolder();
+  tls_folder_ = MakeCaseFolder();
   // One certificate for both service hosts; each case's machine trusts it through [network].
   const std::string command =
       "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=corvane-e2e "
@@ -192,7 +198,8 @@ void InstallationTest::TearDownTestSuite() {
 
 void InstallationTest::SetUp() {
   ASSERT_TRUE(fs::exists(DemoPackage())) << "build the demo package first (target corvane-demo-package)";
-  folder_ = net_test::MakeTempFolder();
+  folder_ = MakeCaseFolder();
+  ASSERT_FALSE(folder_.empty());
   root_ = folder_ + "/machine";
   fs::create_directories(root_ + "/drive_c");
 }

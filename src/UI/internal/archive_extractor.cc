@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -59,6 +60,37 @@ la_int64_t SkipSource(archive* a, void* client, la_int64_t request) {
   return to - from;
 }
 
+// The 7z signature that opens a plain archive, and the start header that follows it: the CRC of
+// bytes 12..31 at bytes 8..11.
+constexpr unsigned char kSevenZipSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+constexpr size_t kStartHeaderSize = 32;
+
+uint32_t Crc32(const unsigned char* data, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A plain 7z file whose start header fails its CRC - zeroed by an interrupted write, or damaged.
+// The reader would take a zeroed "next header" for an empty archive, and an installation of
+// nothing would count as a success; the decoder's answer is a CRC error. (A program with an
+// archive appended has no signature at offset 0 and is left to the reader.)
+bool StartHeaderDamaged(ArchiveSource* source) {
+  unsigned char header[kStartHeaderSize] = {};
+  const int64_t n = source->file.Read(header, sizeof(header));
+  const bool rewound = source->file.Seek(0);
+  if (!rewound || n != static_cast<int64_t>(sizeof(header)) ||
+      std::memcmp(header, kSevenZipSignature, sizeof(kSevenZipSignature)) != 0)
+    return false;
+  const uint32_t stored = static_cast<uint32_t>(header[8]) | static_cast<uint32_t>(header[9]) << 8 |
+                          static_cast<uint32_t>(header[10]) << 16 | static_cast<uint32_t>(header[11]) << 24;
+  return Crc32(header + 12, kStartHeaderSize - 12) != stored;
+}
+
 struct ArchiveCloser {
   void operator()(archive* a) const { archive_read_free(a); }
 };
@@ -72,6 +104,10 @@ ArchivePtr OpenArchive(std::wstring_view path, ArchiveSource* source, int* code)
     return nullptr;
   }
   source->size = source->file.Size();
+  if (StartHeaderDamaged(source)) {
+    *code = kDecodeCrcError;
+    return nullptr;
+  }
   ArchivePtr a(archive_read_new());
   if (!a) {
     *code = kDecodeOutOfMemory;
