@@ -192,6 +192,13 @@ OurRun RunInstaller(const Setup& s, int index) {
       << "device = \\Device\\HarddiskVolume25\n\n[network]\nmap.1 = dl.corvane.com:443 -> 127.0.0.1:"
       << s.port << "\nmap.2 = analytics.corvane.com:443 -> 127.0.0.1:" << s.port << "\nca_file = " << s.cert
       << "\n";
+  // The machine's folders (Program Files, the user's profile) as a set-up makes them.
+  Child init;
+  if (!RunToEnd({s.build + "/tools/corvane-machine/corvane-machine", "--root", root, "init"},
+                s.work + "/init", &init)) {
+    std::fprintf(stderr, "corvane-machine init failed for %s\n", root.c_str());
+    return run;
+  }
   const std::string script = s.work + "/script.txt";
   std::ofstream(script) << "wait id_btn_usenow\nclick id_close\n";
   const std::string prefix = s.work + "/installer" + std::to_string(index);
