@@ -7,6 +7,7 @@
 
 #include "UI/installer_analytics.h"
 #include "UI/web_game_window_ex.h"
+#include "UI/window_framework_setup.h"
 #include "app/log_assist.h"
 #include "app/main_window_seam.h"
 #include "app/run_settings.h"
@@ -15,6 +16,7 @@
 #include "base/thread_loops.h"
 #include "net/net_log.h"
 #include "ui_framework/button_ctl.h"
+#include "ui_framework/gdi_resource.h"
 #include "ui_framework/trans_window.h"
 
 namespace ui {
@@ -74,12 +76,33 @@ bool LocateSkinnedControl(platform::HWND hwnd, const std::wstring& id, platform:
   return true;
 }
 
+void RunScriptInputOnUiThread(const std::function<void()>& inject) {
+  base::MessageLoop* ui_loop = base::GetThreadLoop(base::kUiThread);
+  if (!ui_loop) {
+    inject();
+    return;
+  }
+  auto answer = std::make_shared<LocateAnswer>();
+  ui_loop->PostTask(base::BindLambda([inject, answer] {
+    inject();
+    std::lock_guard<std::mutex> lock(answer->mu);
+    answer->done = true;
+    answer->done_cv.notify_all();
+  }));
+  std::unique_lock<std::mutex> lock(answer->mu);
+  // A UI thread that no longer runs tasks (the run is ending) does not hold the script forever.
+  answer->done_cv.wait_for(lock, kLocateWait, [&] { return answer->done; });
+}
+
 void RegisterInstallerStartup() {
   net::SetNetLogSink(&WriteNetLogLine);
   platform::SetScriptControlLocator(&LocateSkinnedControl);
+  platform::SetScriptInputRunner(&RunScriptInputOnUiThread);
   event_track::AnalyticsReporter::Get().SetSettingsSource(&InstallerAnalyticsSettings);
   app::StartupHooks hooks;
   hooks.create_main_window = [] { return base::scoped_refptr<app::IMainWindow>(new CWebGameWindowEx); };
+  hooks.init_window_framework = &InitWindowFramework;
+  hooks.release_drawing_resources = [] { GetGDIResource()->Release(); };
   app::SetStartupHooks(std::move(hooks));
 }
 

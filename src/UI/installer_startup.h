@@ -7,6 +7,7 @@
 #ifndef UI_INSTALLER_STARTUP_H_
 #define UI_INSTALLER_STARTUP_H_
 
+#include <functional>
 #include <string>
 
 #include "platform/ui/ui_testing.h"
@@ -23,6 +24,9 @@ void WriteNetLogLine(const char* file, int line, bool debug_only, const std::str
 
 // The input script's locator: asks the UI thread where a skinned window's control is.
 bool LocateSkinnedControl(platform::HWND hwnd, const std::wstring& id, platform::ScriptControl* control);
+
+// The input script's runner: the injection runs as a task of the UI thread, like real input.
+void RunScriptInputOnUiThread(const std::function<void()>& inject);
 
 }  // namespace ui
 

@@ -19,6 +19,7 @@
 #include "ui_framework/button_ctl.h"
 #include "ui_framework/check_box_ctl.h"
 #include "ui_framework/gdi_resource.h"
+#include "ui_framework/layered_edit_ctl.h"
 #include "ui_framework/progress_ctl.h"
 #include "ui_framework/ui_messages.h"
 
@@ -121,9 +122,13 @@ void CWebGameWindowEx::SetChecked(const wchar_t* id, bool checked) {
 }
 
 void CWebGameWindowEx::BindClick(const wchar_t* id, void (CWebGameWindowEx::*handler)()) {
-  // The controls belong to this window and go before it, so the raw pointer never dangles.
-  if (CBaseElementCtl* control = Control(id))
-    control->OnClick([this, handler] { (this->*handler)(); });
+  // The handler runs as a task of its own, not inside the control's click: a handler may open a
+  // modal prompt, and while it is open the window can close and take its controls with it.
+  if (CBaseElementCtl* control = Control(id)) {
+    control->OnClick([this, handler] {
+      base::MessageLoop::current()->PostTask(base::Bind(handler, base::Retained(this)));
+    });
+  }
 }
 
 void CWebGameWindowEx::InitControls() {
@@ -247,7 +252,7 @@ bool CWebGameWindowEx::ProcessWindowMessage(platform::UINT msg,
         return true;
       }
       return false;
-    case kEditCheckMessage:
+    case UM_EDIT_CHECK:
       ValidateEditedPath();
       return true;
     case platform::WM_CLOSE:

@@ -57,9 +57,6 @@ class CWebGameWindowEx : public CTransWindowEx<CWebGameWindowEx>,
   static constexpr platform::UINT kShakeTickMs = 45;
   static constexpr int kShakeSteps = 11;
 
-  // The edit's "the text changed" message to its host window (one per typed character).
-  static constexpr platform::UINT kEditCheckMessage = 12002;
-
   // Delays, in microseconds.
   static constexpr int64_t kUrlPollDelayUs = 200000;
   static constexpr int64_t kInstallProgressFirstDelayUs = 370000;

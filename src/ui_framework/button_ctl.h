@@ -52,6 +52,7 @@ class CButtonCtl : public CBaseElementCtl {
   bool selected() const { return selected_; }
   const UiRect& corners() const { return corners_; }
   void SetImage(const CGdiBitmap* image) { image_ = image; }
+  const CGdiBitmap* image() const { return image_; }
   // The text font; null means the default font.
   const CGdiFont* font() const { return font_; }
 

@@ -1,6 +1,9 @@
 #include "ui_framework/edit_pop_window.h"
 
+#include <utility>
+
 #include "platform/ui/window_api.h"
+#include "ui_framework/layered_edit_ctl.h"
 #include "ui_framework/my_edit_ex.h"
 
 EditPopWindow::EditPopWindow(CLayeredEditCtl* control) : control_(control) {}
@@ -50,6 +53,10 @@ platform::LRESULT EditPopWindow::WindowProc(platform::UINT msg,
 }
 
 void EditPopWindow::OnFinalMessage() {
+  // Gone while the control still held it (its host window was destroyed first): let go.
+  if (CLayeredEditCtl* control = std::exchange(control_, nullptr)) {
+    control->OnPopupDestroyed();
+  }
   // Made by Open with new; once open, the window's end is the object's end (see the header).
   if (self_owned_) {
     delete this;

@@ -211,6 +211,10 @@ void CLayeredEditCtl::OnEditFocusLost() {
   }
 }
 
+void CLayeredEditCtl::OnPopupDestroyed() {
+  ForgetPopup();
+}
+
 void CLayeredEditCtl::ForgetPopup() {
   if (popup_ != nullptr) {
     popup_->set_control(nullptr);

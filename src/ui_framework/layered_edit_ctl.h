@@ -64,6 +64,9 @@ class CLayeredEditCtl : public CBaseElementCtl {
   // Called by the pop-up's native edit.
   void OnCharTyped(wchar_t ch);
   void OnEditFocusLost();
+  // Called by the pop-up whose window is gone while the entry was open (its host closed): the
+  // pop-up is forgotten (its edit has handed its text over on its way out).
+  void OnPopupDestroyed();
 
   int state() const { return state_; }
   UiRect text_rect() const { return text_rect_; }

@@ -51,6 +51,11 @@ platform::LRESULT CMyEditEx::Handle(platform::UINT msg, platform::WPARAM wparam,
     if (CLayeredEditCtl* control = popup_->control()) {
       control->OnEditFocusLost();
     }
+  } else if (msg == platform::WM_DESTROY) {
+    // Going while the entry is still open (the host closes): what was typed is kept.
+    if (CLayeredEditCtl* control = popup_->control()) {
+      control->TakeText();
+    }
   }
   // The character (Enter and Tab included) and the focus change go on to the native edit.
   return platform::CallWindowProc(native, hwnd, msg, wparam, lparam);

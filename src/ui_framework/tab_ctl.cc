@@ -10,6 +10,14 @@ CTabCtl::CTabCtl(platform::HWND owner, bool layered, CTabListCtl* tab_list)
   image_ = GetGDIResource()->LoadImage(L"TABUPDATE", platform::kResourceTypeSkinImage);
 }
 
+void CTabCtl::ParseXml(const TiXmlElement* element) {
+  const CGdiBitmap* default_image = image_;
+  CButtonCtl::ParseXml(element);
+  if (image_ == nullptr) {
+    image_ = default_image;
+  }
+}
+
 void CTabCtl::MouseLeave() {
   if (state_ == kStateDisabled) {
     return;

@@ -14,6 +14,8 @@ class CTabCtl : public CButtonCtl {
   // tab_list: Not owned; the list that holds this tab (may be null).
   CTabCtl(platform::HWND owner, bool layered, CTabListCtl* tab_list = nullptr);
 
+  // The button's reader; a tab whose element names no "image" keeps its "TABUPDATE" image.
+  void ParseXml(const TiXmlElement* element) override;
   void MouseLeave() override;
   void LButtonUp(platform::UINT keys, int x, int y) override;
   // Invalidates the rectangle widened by 2 pixels above and below (non-layered hosts).

@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 
+#include "base/thread_checker.h"
 #include "platform/ui/window_types.h"
 #include "ui_framework/base_element_ctl.h"
 #include "ui_framework/element_list.h"
@@ -133,10 +134,20 @@ class CTransWindow : public CBaseElementCtl, public CUpdateWindowBase {
   virtual platform::LRESULT OnClose();
   void OnFinalMessage() override;
 
+  // No window of the installer is resizable; one that is gets 4-pixel resize borders in the hit test.
+  void set_resizable(bool resizable) { resizable_ = resizable; }
+
   // The main window's snapshot of its composed surface, and a stretched copy of it handed to the
   // layered update (scale 0..1 around the window's centre, opacity in percent).
   bool TakeSnapshot();
   void PresentSnapshot(double scale, int percent);
+  // The snapshot stretched into `target` (screen coordinates; it may be larger or smaller than the
+  // window), the rest of the window's surface transparent, handed over at the window's current
+  // place and size with the opacity `percent`.
+  void PresentSnapshotInto(const platform::RECT& target, int percent);
+  void ReleaseSnapshot();
+  // Drops the layered-repaint requests waiting in the queue (an animation draws its own frames).
+  void DiscardPendingLayeredPaints();
   bool has_snapshot() const { return snapshot_ != nullptr; }
 
  private:
@@ -171,6 +182,7 @@ class CTransWindow : public CBaseElementCtl, public CUpdateWindowBase {
   int modal_result_ = 0;
   int compose_count_ = 0;
   cairo_surface_t* snapshot_ = nullptr;
+  base::ThreadChecker thread_checker_;
 };
 
 #endif  // UI_FRAMEWORK_TRANS_WINDOW_H_

@@ -35,9 +35,8 @@ platform::HWND CUpdateWindowBase::CreateNativeWindow(platform::HWND owner,
     platform::RegisterClassEx(wc);
   });
   owner_hwnd_ = owner;
-  platform::HWND hwnd =
-      platform::CreateWindowEx(ex_style, kWindowClassName, title, style & ~platform::WS_VISIBLE, rect.left,
-                               rect.top, rect.width(), rect.height(), owner, this);
+  platform::HWND hwnd = platform::CreateWindowEx(ex_style, kWindowClassName, title, style, rect.left,
+                                                 rect.top, rect.width(), rect.height(), owner, this);
   if (hwnd == nullptr) {
     hwnd_ = nullptr;
     owner_hwnd_ = nullptr;

@@ -6,7 +6,9 @@
 //                             platform::LRESULT& result);   // true: handled, `result` answered
 //
 // through Base's OnDerivedMessage hook (for a skinned window: after the controls saw the message,
-// before the window's own table), when T declares one. FromHandle gives back the T of a handle.
+// before the window's own table), when T declares one. The map must be reachable from here: public,
+// or T befriends CUpdateWindowBaseEx; a map this class cannot see is never called. FromHandle gives
+// back the T of a handle.
 //
 // Thread: the window's user-interface thread.
 #ifndef UI_FRAMEWORK_UPDATE_WINDOW_BASE_EX_H_

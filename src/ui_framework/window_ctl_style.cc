@@ -2,8 +2,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "platform/resource.h"
@@ -31,8 +33,12 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
 
 // The standard decimal-to-long conversion: leading blanks, optional sign, digits up to the first
 // other character; an empty or non-numeric part is 0.
+// The decimal-to-long conversion of a 32-bit program: a number beyond the range of a 32-bit long
+// saturates at its end ("4294967041" reads as 2147483647, whose low 8 bits are 255).
 long ToLong(const std::string& part) {
-  return std::strtol(part.c_str(), nullptr, 10);
+  const long long value = std::strtoll(part.c_str(), nullptr, 10);
+  return static_cast<long>(std::clamp<long long>(value, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -12,10 +14,12 @@
 
 #include "UI/prompt_kind.h"
 #include "UI/ui_up_date.h"
+#include "app/log_assist.h"
 #include "app/prompt_texts.h"
 #include "app/run_settings.h"
 #include "base/message_loop.h"
 #include "base/task.h"
+#include "base/thread_loops.h"
 #include "platform/resource.h"
 #include "platform/shell_execute.h"
 #include "platform/text_encoding.h"
@@ -209,12 +213,25 @@ TEST_F(PromptDialogTest, AKindOutsideTheTableLeavesTheLayoutAsItIs) {
   });
 }
 
-TEST_F(PromptDialogTest, APopupThatCannotBeMadeIsARefusal) {
+// Nothing asked is nothing accepted: DoModal of a pop-up that was never made refuses at once, with
+// the owner left enabled, and the log says why.
+TEST_F(PromptDialogTest, APopupThatCannotBeMadeIsARefusalAndIsLogged) {
+  base::MessageLoop loop(base::MessageLoop::Type::kDefault);
+  base::SetThreadLoop(base::kUiThread, &loop);
+  simlog::LogAssist::Get().Init(3, "C:\\logs");
+  loop.RunUntilIdle();
   CUIUpDate prompt;
-  prompt.set_kind(PromptKind::Ask);
+  prompt.set_kind(PromptKind::Notice);
   EXPECT_EQ(prompt.CTransWindow::CreateFromLayout(owner_, L"NOPROMPTLAYOUT"), nullptr);
   EXPECT_FALSE(prompt.DoModal());
   EXPECT_TRUE(platform::IsWindowEnabled(owner_));
+  loop.RunUntilIdle();
+  simlog::LogAssist::Get().StopThread();
+  base::SetThreadLoop(base::kUiThread, nullptr);
+  std::ifstream in(std::filesystem::path(std::getenv("CORVANE_MACHINE")) / "drive_c" / "logs" / "0.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("prompt window (kind 1) has no window to show; taken as a refusal"), std::string::npos)
+      << log;
 }
 
 // Every prompt text of every language, as a question (tip1) or a message (tip2), fits its box: the

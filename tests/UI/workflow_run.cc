@@ -98,7 +98,7 @@ WorkflowRun::WorkflowRun(const MachineSpec& spec, std::vector<std::string> servi
     error_ = "the certificates could not be made (openssl)";
     return;
   }
-  if (!StartServices(std::move(services_args)))
+  if (!StartServices(std::move(services_args), spec_.collector_down))
     return;
   const std::string init =
       BuildDir() + "/tools/corvane-machine/corvane-machine --root " + Quote(root_) + " init >/dev/null 2>&1";
@@ -124,7 +124,8 @@ WorkflowRun::~WorkflowRun() {
     fs::remove_all(folder_, ec);
 }
 
-bool WorkflowRun::StartServices(std::vector<std::string> services_args) {
+bool WorkflowRun::StartServices(std::vector<std::string> services_args, bool collector_down) {
+  spec_.collector_down = collector_down;
   const std::string certs = CertificateFolder();
   std::vector<std::string> args = {"--cert",    certs + "/server.pem",
                                    "--key",     certs + "/server.key",
@@ -193,8 +194,8 @@ RunResult WorkflowRun::Run(const std::vector<std::string>& arguments,
   std::ostringstream command;
   command << "env CORVANE_MACHINE=" << Quote(root_)
           << " CORVANE_UI=headless CORVANE_UI_SCRIPT=" << Quote(script_path)
-          << " CORVANE_UI_SNAPSHOTS=" << Quote(snapshot_folder()) << " CORVANE_UI_SCRIPT_TIMEOUT=90 " << env
-          << " timeout 150 " << Quote(BuildDir() + "/src/installer/corvane-installer");
+          << " CORVANE_UI_SNAPSHOTS=" << Quote(snapshot_folder()) << " CORVANE_UI_SCRIPT_TIMEOUT=40 " << env
+          << " timeout 120 " << Quote(BuildDir() + "/src/installer/corvane-installer");
   for (const std::string& argument : arguments)
     command << " " << Quote(argument);
   command << " >" << Quote(folder_ + "/installer.out") << " 2>" << Quote(err_path);
@@ -207,6 +208,28 @@ RunResult WorkflowRun::Run(const std::vector<std::string>& arguments,
     if (line.rfind("input script: ", 0) == 0)
       result.script_output += line + "\n";
   return result;
+}
+
+int WorkflowRun::Launch(const std::vector<std::string>& arguments, const std::string& env) {
+  std::ostringstream command;
+  command << "exec env CORVANE_MACHINE=" << Quote(root_) << " " << env << " timeout 150 "
+          << Quote(BuildDir() + "/src/installer/corvane-installer");
+  for (const std::string& argument : arguments)
+    command << " " << Quote(argument);
+  command << " >" << Quote(folder_ + "/installer.out") << " 2>" << Quote(folder_ + "/installer.err");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.str().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int WorkflowRun::WaitForExit(int pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid)
+    return -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1;
 }
 
 std::string WorkflowRun::Machine(const std::string& command) const {

@@ -52,6 +52,11 @@ class WorkflowRun {
                 const std::vector<std::string>& script,
                 const std::string& env = "");
 
+  // Starts the installer in the background (no script) and returns its process id, or -1.
+  int Launch(const std::vector<std::string>& arguments, const std::string& env);
+  // Waits for a launched installer; its exit code, or -1 when it was killed or did not end.
+  static int WaitForExit(int pid);
+
   // The machine afterwards.
   std::string Host(const std::string& windows_path) const;  // through the machine tool
   std::string Machine(const std::string& command) const;    // corvane-machine output
@@ -61,9 +66,10 @@ class WorkflowRun {
   std::vector<Json::Value> AnalyticsRecords() const;
   std::string snapshot_folder() const { return folder_ + "/snapshots"; }
 
-  // Stops the services (the collector goes down) or starts them again with the same record file.
+  // Stops the services or starts them again with the same record file; `collector_down` then
+  // replaces the machine's setting for the analytics host.
   void StopServices();
-  bool StartServices(std::vector<std::string> services_args = {});
+  bool StartServices(std::vector<std::string> services_args, bool collector_down);
 
  private:
   void WriteMachineIni(int port);

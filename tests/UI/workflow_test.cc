@@ -225,5 +225,184 @@ TEST(WorkflowTest, ThirtyTwoBitWindowsOffersTheWebsiteAndEnds) {
   EXPECT_NE(opened.find("http"), std::string::npos) << opened;
 }
 
+std::vector<std::string> Repeat(const std::string& line, int times) {
+  return std::vector<std::string>(times, line);
+}
+
+// The custom panel: a typed folder judged at every character, the error shown and hidden with the
+// panel's Install button, the folder completed when the field loses the focus, and the
+// installation going there.
+TEST(WorkflowTest, CustomPanelTypedFolder) {
+  MachineSpec spec;
+  spec.d_drive = true;
+  WorkflowRun run(spec);
+  ASSERT_READY(run);
+  std::vector<std::string> script = {"wait id_install",
+                                     "click id_userinstall",
+                                     "wait id_edit_installpath",
+                                     "wait_hidden id_static_patherror",
+                                     "snapshot custom",
+                                     "click id_edit_installpath",
+                                     "wait_edit"};
+  // Empty the field: the text starts as the default folder (30 characters).
+  script = Then(script, Repeat("key 8", 30));
+  script = Then(script, {"type D:\\a\\\\b", "wait id_static_patherror", "wait_disabled id_install_custom",
+                         "snapshot custom-error"});
+  script = Then(script, Repeat("key 8", 4));
+  script = Then(script, {"type Games", "wait_hidden id_static_patherror", "wait id_install_custom", "key 13",
+                         "click id_static_installto", "wait_no_edit", "snapshot custom-completed",
+                         "click id_install_custom", "wait id_btn_usenow", "click id_close"});
+  const RunResult result = run.Run({}, script);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.script_done()) << result.script_output;
+  // Enter completed D:\Games with the product folder.
+  EXPECT_TRUE(fs::exists(run.Host("D:\\Games\\Corvane\\bin\\Corvane.exe")));
+  EXPECT_EQ(run.RegValue(kSetupKey, "InstallPath"), "D:\\Games\\Corvane");
+}
+
+// Browse: the chosen folder completed with the product folder; a FAT32 drive warns after each
+// Browse and the installation still goes on. (This edition is the international one, so a folder
+// with characters the code page lacks passes; the unit tests judge that rule.)
+TEST(WorkflowTest, CustomPanelBrowse) {
+  MachineSpec spec;
+  spec.g_fat32_drive = true;
+  WorkflowRun run(spec);
+  ASSERT_READY(run);
+  const RunResult result = run.Run(
+      {}, {"wait id_install", "click id_btn_arrowdown", "wait id_btn_installdir", "folder G:\\\u6e38\u620f",
+           "click id_btn_installdir", "wait id_btn_quit", "snapshot fat32", "click id_btn_quit",
+           "wait_hidden id_btn_quit", "folder G:\\Games", "click id_btn_installdir", "wait id_btn_quit",
+           "click id_btn_quit", "wait_hidden id_btn_quit", "click id_install_custom", "wait id_btn_usenow",
+           "click id_close"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.script_done()) << result.script_output;
+  EXPECT_EQ(run.RegValue(kSetupKey, "InstallPath"), "G:\\Games\\Corvane");
+  EXPECT_TRUE(fs::exists(run.Host("G:\\Games\\Corvane\\bin\\Corvane.exe")));
+}
+
+// Close while the package downloads: the "Downloading" question; No leaves the download running,
+// Yes stops it, reports the quit and removes the package folder.
+TEST(WorkflowTest, CloseWhileDownloading) {
+  WorkflowRun run(MachineSpec{}, {"--slow", "2048"});
+  ASSERT_READY(run);
+  const RunResult result =
+      run.Run({}, {"wait id_install", "click id_install", "wait id_static_downing", "click id_close",
+                   "wait id_btn_cancal", "snapshot close-downloading", "click id_btn_cancal",
+                   "wait_hidden id_btn_cancal", "wait id_static_downing", "click id_close", "wait id_btn_ok",
+                   "click id_btn_ok"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.script_done()) << result.script_output;
+  const std::vector<std::string> events = Events(run.AnalyticsRecords());
+  EXPECT_NE(std::find(events.begin(), events.end(), "Downloader_Download_Fail/Quit"), events.end());
+  EXPECT_EQ(std::find(events.begin(), events.end(), "Downloader_Download_Finish"), events.end());
+  EXPECT_FALSE(fs::exists(run.Host("C:\\Users\\Tester\\AppData\\Local\\CorvanePackFileder")));
+  EXPECT_FALSE(fs::exists(run.Host(kInstallDir) + "/bin/Corvane.exe"));
+}
+
+// The system close command while installing shakes the window and the installation goes on; once
+// complete it closes the installer.
+TEST(WorkflowTest, SystemCloseWhileInstallingShakes) {
+  WorkflowRun run(MachineSpec{});
+  ASSERT_READY(run);
+  const RunResult result = run.Run({"-auto"}, {"wait id_static_installing", "alt_f4", "snapshot installing",
+                                               "wait id_btn_usenow", "alt_f4"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.script_done()) << result.script_output;
+  EXPECT_TRUE(fs::exists(run.Host(kInstallDir) + "/bin/Corvane.exe"));
+  const std::string log = run.Log();
+  size_t count = 0;
+  for (size_t at = log.find("OnSysCommand()"); at != std::string::npos;
+       at = log.find("OnSysCommand()", at + 1))
+    ++count;
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(run.RegValue(kSetupKey, "InstallPath"), kInstallDir);
+}
+
+// An earlier installation: its folder wins over "-installpath:", the Install button reads
+// "Repair", the Custom link is hidden, and the Run value follows the earlier version.
+TEST(WorkflowTest, EarlierInstallationIsRepaired) {
+  const struct {
+    const char* version;
+    bool autorun;
+  } cases[] = {{"1.0.0.7", true}, {"1.0.0.8", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    WorkflowRun run(MachineSpec{});
+    ASSERT_READY(run);
+    const std::string earlier = "C:\\Games\\Corvane";
+    fs::create_directories(run.Host("C:\\Games") + "/Corvane");
+    run.Machine(std::string("reg add ") + "'" + kSetupKey + "' InstallPath '" + earlier + "'");
+    run.Machine(std::string("reg add ") + "'" + kUninstallKey + "' DisplayVersion " + c.version);
+    const RunResult result =
+        run.Run({"-installpath:C:\\Elsewhere\\Corvane"},
+                {"wait id_install", "wait_hidden id_userinstall", "wait_hidden id_btn_arrowdown",
+                 "snapshot repair", "click id_install", "wait id_btn_usenow", "click id_close"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(result.script_done()) << result.script_output;
+    EXPECT_TRUE(fs::exists(run.Host(earlier) + "/bin/Corvane.exe"));
+    EXPECT_FALSE(fs::exists(run.Host("C:\\Elsewhere")));
+    EXPECT_EQ(run.RegValue(kSetupKey, "InstallPath"), earlier);
+    EXPECT_NE(run.Log().find(earlier), std::string::npos);
+    EXPECT_EQ(run.RegValue(kRunKey, "Corvane") != "<missing>", c.autorun);
+  }
+}
+
+// The collector is down: the run completes, the records wait in the staging file, and the next
+// run sends them before its own.
+TEST(WorkflowTest, EventsOfARunWithoutCollectorGoWithTheNextRun) {
+  MachineSpec spec;
+  spec.collector_down = true;
+  WorkflowRun run(spec);
+  ASSERT_READY(run);
+  const RunResult first = run.Run({"-auto"}, {"wait id_btn_usenow", "click id_close"});
+  EXPECT_EQ(first.exit_code, 1);
+  EXPECT_TRUE(first.script_done()) << first.script_output;
+  EXPECT_TRUE(fs::exists(run.Host("C:\\Program Files (x86)\\Corvane\\bin\\Corvane.exe")));
+  EXPECT_TRUE(run.AnalyticsRecords().empty());
+  std::ifstream staging(run.Host("C:\\Users\\Tester\\AppData\\Local\\Corvane\\staging_file"));
+  const std::string staged((std::istreambuf_iterator<char>(staging)), std::istreambuf_iterator<char>());
+  EXPECT_NE(staged.find("Downloader_Download_Launch"), std::string::npos) << staged;
+
+  // The collector is back for the second run, which ends at its first click on Close.
+  run.StopServices();
+  ASSERT_TRUE(run.StartServices({}, /*collector_down=*/false)) << run.error();
+  const RunResult second =
+      run.Run({}, {"wait id_install", "click id_close", "wait id_btn_ok", "click id_btn_ok"});
+  EXPECT_EQ(second.exit_code, 1);
+  const std::vector<std::string> actions = Actions(run.AnalyticsRecords());
+  ASSERT_GE(actions.size(), 4u);
+  // The first run's events arrive first, in their order.
+  EXPECT_EQ(std::vector<std::string>(actions.begin(), actions.begin() + 4),
+            (std::vector<std::string>{"Downloader_Download_Launch", "Downloader_Download_Start",
+                                      "Downloader_Download_Finish", "Downloader_Install_Finish"}));
+}
+
+// Pictures of every view of a whole clicked-through installation, in English and in Chinese, kept
+// in <build>/artifacts/workflow/ for a person to look at.
+TEST(WorkflowTest, ViewsInTwoLanguages) {
+  const std::string artifacts = std::string(std::getenv("CORVANE_BUILD_DIR")) + "/artifacts/workflow";
+  fs::create_directories(artifacts);
+  for (const std::string language : {"lan_en", "lan_cn"}) {
+    SCOPED_TRACE(language);
+    WorkflowRun run(MachineSpec{}, {"--slow", "16384"});
+    ASSERT_READY(run);
+    const RunResult result =
+        run.Run({"-lan:" + language},
+                {"wait id_install", "snapshot main", "click id_userinstall", "wait id_install_custom",
+                 "snapshot custom", "click id_btn_arrowup", "wait id_install", "click id_install",
+                 "wait id_static_downing", "snapshot download", "wait id_static_installing",
+                 "snapshot installing", "wait id_btn_usenow", "snapshot complete", "click id_close"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(result.script_done()) << result.script_output;
+    for (const char* view : {"main", "custom", "download", "installing", "complete"}) {
+      const std::string picture = run.snapshot_folder() + "/" + view + ".png";
+      EXPECT_TRUE(fs::exists(picture)) << view;
+      std::error_code ec;
+      fs::copy_file(picture, artifacts + "/" + language + "-" + view + ".png",
+                    fs::copy_options::overwrite_existing, ec);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace workflow_test

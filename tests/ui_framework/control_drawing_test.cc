@@ -309,4 +309,49 @@ TEST(GifAnimTest, PlaysTheFramesOnTimer101AtTheFirstFramesDelay) {
   std::filesystem::remove(file);
 }
 
+// A GIF of `frames` 4 x 4 frames on a logical screen of side x side pixels: every decoded frame is
+// a picture of the whole screen.
+std::vector<unsigned char> ManyFrameGif(int side, int frames) {
+  std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a'};
+  for (int v : {side, side}) {
+    gif.push_back(static_cast<unsigned char>(v & 0xFF));
+    gif.push_back(static_cast<unsigned char>(v >> 8));
+  }
+  gif.insert(gif.end(), {0xf0, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00});
+  for (int i = 0; i < frames; ++i) {
+    gif.insert(gif.end(), {0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00,
+                           0x04, 0x00, 0x04, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0x09, 0x05, 0x00});
+  }
+  gif.push_back(0x3b);
+  return gif;
+}
+
+// The decoded frames of one GIF are capped in number times size (64 MiB): a small animation keeps
+// all its frames, a large one is cut off, one whose single frame is too large is refused.
+TEST(GifAnimTest, DecodedFramesAreCappedInNumberTimesSize) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "corvane-uifw-many-frames.gif";
+  CGDIResource::SetPathTranslator([&](const std::wstring&) { return file.string(); });
+  const struct {
+    int side, frames;
+    size_t decoded;
+  } rows[] = {{16, 12, 12}, {2048, 12, 4}, {8192, 2, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.side);
+    {
+      const std::vector<unsigned char> gif = ManyFrameGif(row.side, row.frames);
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
+    }
+    ui_test::RecordingHost host;
+    CGifAnim anim(host.hwnd(), true);
+    anim.SetRect(0, 0, 4, 4);
+    anim.SetGifPath(L"C:\\skin\\large.gif");
+    EXPECT_EQ(anim.StartAnimation(), row.decoded > 0);
+    EXPECT_EQ(anim.frame_count(), row.decoded);
+    anim.StopAnimation();
+  }
+  CGDIResource::SetPathTranslator(nullptr);
+  std::filesystem::remove(file);
+}
+
 }  // namespace

@@ -2,12 +2,14 @@
 // control list's dispatch order and hover tracking with tooltips and cursors, invalidation.
 #include <gtest/gtest.h>
 
+#include "platform/resource.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_api.h"
 #include "ui_framework/button_ctl.h"
 #include "ui_framework/check_box_ctl.h"
 #include "ui_framework/control_factory.h"
 #include "ui_framework/element_list.h"
+#include "ui_framework/gdi_resource.h"
 #include "ui_framework/hyper_link_ctl.h"
 #include "ui_framework/layout_document.h"
 #include "ui_framework/panel_ctl.h"
@@ -337,6 +339,24 @@ TEST_F(ControlEventsTest, TabListChecksOneTabAndShowsItsPage) {
   // A checked tab stays pressed when the pointer leaves it.
   list_.DispatchMouseMove(0, 500, 500);
   EXPECT_EQ(t2->state(), CButtonCtl::kStatePressed);
+}
+
+TEST_F(ControlEventsTest, TabWithoutItsOwnImageKeepsTheTabImage) {
+  CLayoutDocument doc;
+  doc.LoadFromText(R"(<window><tablist id="tabs" left="0" top="0" width="300" height="30">
+      <tab id="t1" left="0" top="0" width="100" height="30"/>
+      <tab id="t2" left="100" top="0" width="100" height="30" image="DLG_BTN_NORMAL"/>
+    </tablist></window>)");
+  CControlFactory::CreateControls(doc.Root(), ControlContainer::kMainWindow, host_.hwnd(), true, 0, 0,
+                                  &list_);
+  auto* tabs = dynamic_cast<CTabListCtl*>(list_.FindControl(L"tabs"));
+  ASSERT_NE(tabs, nullptr);
+  CGDIResource* gdi = GetGDIResource();
+  const CGdiBitmap* tab_image = gdi->LoadImage(L"TABUPDATE", platform::kResourceTypeSkinImage);
+  ASSERT_NE(tab_image, nullptr);
+  EXPECT_EQ(dynamic_cast<CTabCtl*>(tabs->children().at(0))->image(), tab_image);
+  EXPECT_EQ(dynamic_cast<CTabCtl*>(tabs->children().at(1))->image(),
+            gdi->LoadImage(L"DLG_BTN_NORMAL", platform::kResourceTypeSkinImage));
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ TEST_F(PathFieldTest, PlacedByItsPanelTheTextIsInsetTenAndEight) {
 TEST_F(PathFieldTest, TypingChecksEveryCharacterAndEnterReturns) {
   Press();
   const HWND popup = field_->popup_hwnd();
+  EXPECT_TRUE(platform::IsWindowVisible(popup));
   // The pop-up sits over the text rectangle.
   platform::RECT host_rect, popup_rect;
   platform::GetWindowRect(host_.hwnd(), &host_rect);
@@ -134,6 +135,28 @@ TEST_F(PathFieldTest, AClickElsewhereEndsTheEntry) {
   EXPECT_EQ(closed[0].wParam, 0u);
   EXPECT_EQ(closed[0].lParam, reinterpret_cast<platform::LPARAM>(popup));
   EXPECT_FALSE(platform::IsWindow(popup));
+}
+
+// The host goes while the user types: the pop-up goes with it, the field keeps the text and lets
+// go of the pop-up, and clearing the controls afterwards touches nothing that is gone.
+TEST_F(PathFieldTest, HostClosedWhileTypingKeepsTheTextAndForgetsThePopup) {
+  CElementList own_list(nullptr);
+  ui_test::RecordingHost* host = new ui_test::RecordingHost;
+  CControlFactory::CreateControls(document_.Root(), ControlContainer::kMainWindow, host->hwnd(), true, 0, 0,
+                                  &own_list);
+  auto* field = dynamic_cast<CLayeredEditCtl*>(own_list.FindControl(L"id_edit_installpath"));
+  field->LButtonDown(platform::MK_LBUTTON, 40, 310);
+  const HWND popup = field->popup_hwnd();
+  ASSERT_NE(popup, nullptr);
+  for (wchar_t ch : std::wstring(L"F:\\X")) {
+    platform::InjectChar(field->popup_edit_hwnd(), ch);
+  }
+  window_test::PumpPending();
+  delete host;  // destroys its window and, first, the pop-up it owns
+  EXPECT_FALSE(platform::IsWindow(popup));
+  EXPECT_EQ(field->popup_hwnd(), nullptr);
+  EXPECT_EQ(field->GetTitle(), L"F:\\X");
+  own_list.Clear();
 }
 
 TEST_F(PathFieldTest, TheNativeEditRefusesTextBeyondFiveThousandCharacters) {

@@ -42,6 +42,11 @@ TEST(LayoutValueTest, Colours) {
       {" 12, 34 ,56x", 0x38220C},
       {",,255", 0x00FF0000},
       {"-1,0,0", 0xFF},
+      // Parts beyond a 32-bit long saturate as that conversion does: the maximum's low 8 bits are
+      // 255, the minimum's 0.
+      {"4294967041,0,0", 0xFF},
+      {"0,-4294967041,0", 0},
+      {"0,0,99999999999999999999", 0x00FF0000},
       {"a,b,c", 0},
       {"", 0},
   };

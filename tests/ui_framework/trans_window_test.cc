@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/message_loop.h"
 #include "base/task.h"
@@ -141,6 +142,38 @@ TEST_F(TransWindowTest, HitTestTable) {
       platform::HTCAPTION);
 }
 
+// A resizable window (none of the installer's is) offers 4-pixel borders below the caption band.
+class ResizablePopup : public CTransWindow {
+ public:
+  ResizablePopup() { set_resizable(true); }
+};
+
+TEST_F(TransWindowTest, ResizableWindowHasBordersAndTheCaptionStillWins) {
+  ResizablePopup popup;
+  const HWND hwnd = popup.CreateFromLayout(nullptr, kPopupLayout);
+  ASSERT_NE(hwnd, nullptr);
+  const RECT r = RectOf(hwnd);
+  const struct {
+    const char* where;
+    int x, y;
+    platform::LRESULT expected;
+  } rows[] = {
+      {"top-left corner", 0, 1, platform::HTTOPLEFT},  // beside the logo, no control there
+      {"caption band beats the side", 0, 20, platform::HTCAPTION},
+      {"left side", 2, 120, platform::HTLEFT},
+      {"right side", 490, 120, platform::HTRIGHT},
+      {"bottom-left corner", 1, 242, platform::HTBOTTOMLEFT},
+      {"bottom edge", 100, 242, platform::HTBOTTOM},
+      {"inside", 100, 60, platform::HTCLIENT},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.where);
+    EXPECT_EQ(platform::SendMessage(hwnd, platform::WM_NCHITTEST, 0,
+                                    platform::MAKELPARAM(r.left + row.x, r.top + row.y)),
+              row.expected);
+  }
+}
+
 TEST_F(TransWindowTest, LeavingAControlForTheCaptionHidesItsTipAndRestoresTheArrow) {
   const HWND hwnd = MakePopup();
   ASSERT_NE(hwnd, nullptr);
@@ -225,6 +258,8 @@ class MainLikeWindow : public CTransWindowEx<MainLikeWindow> {
     }
     return false;
   }
+  using CTransWindow::PresentSnapshotInto;
+  using CTransWindow::TakeSnapshot;
 };
 
 TEST_F(TransWindowTest, MainWindowRoleHasNoRegionAndItsOwnMessageMap) {
@@ -241,10 +276,29 @@ TEST_F(TransWindowTest, MainWindowRoleHasNoRegionAndItsOwnMessageMap) {
   EXPECT_EQ(window.FindControl(L"id_close")->GetRect().left, 606);
 }
 
+// The opening animation's frames: the composed surface, stretched into a smaller rectangle with
+// an opacity, the rest of the window transparent.
+TEST_F(TransWindowTest, SnapshotIsStretchedIntoTheAnimationsRectangle) {
+  MainLikeWindow window;
+  const HWND hwnd = window.CreateFromLayout(nullptr, L"ENGUIMAINWINDOW");
+  ASSERT_NE(hwnd, nullptr);
+  window_test::PumpPending();
+  ASSERT_TRUE(window.TakeSnapshot());
+  const RECT r = RectOf(hwnd);
+  window.PresentSnapshotInto(RECT{r.left + 50, r.top + 50, r.right - 50, r.bottom - 50}, 35);
+  EXPECT_EQ(ShownAlpha(hwnd, 20, 200), 0);
+  EXPECT_NEAR(ShownAlpha(hwnd, 326, 206), CTransWindow::AlphaForPercent(35), 1);
+}
+
 TEST_F(TransWindowTest, SixteenBitDisplayPaintsOpaqueWithoutTheLayeredStyle) {
   int depth = 0;
   ASSERT_TRUE(platform::GetDisplayBitsPerPixel(&depth));
   ASSERT_TRUE(platform::ChangeDisplayBitsPerPixel(16));
+  // The depth goes back whatever happens below, so that the other tests see 32 bits again.
+  struct Restore {
+    int depth;
+    ~Restore() { platform::ChangeDisplayBitsPerPixel(depth); }
+  } restore{depth};
   const HWND hwnd = MakePopup();
   ASSERT_NE(hwnd, nullptr);
   EXPECT_FALSE(popup_->layered_painting());
@@ -256,7 +310,6 @@ TEST_F(TransWindowTest, SixteenBitDisplayPaintsOpaqueWithoutTheLayeredStyle) {
   EXPECT_EQ(platform::GetWindowLongPtr(hwnd, platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED, 0);
   EXPECT_EQ(ShownAlpha(hwnd, 1, 1), 255);  // opaque even where the frame is transparent
   popup_.reset();
-  ASSERT_TRUE(platform::ChangeDisplayBitsPerPixel(depth));
 }
 
 TEST_F(TransWindowTest, ClickOfAControlNoLongerInTheWindowIsIgnored) {
@@ -289,6 +342,68 @@ TEST_F(TransWindowTest, CaptionDragMovesTheWindowAndTheCloseButtonClicksInstead)
   ASSERT_TRUE(platform::InjectClick(hwnd, POINT{470, 20}));
   ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }));
   EXPECT_EQ(RectOf(hwnd), after);
+}
+
+// A control that counts what the window routes to it, and claims WM_CLOSE.
+class Probe : public CBaseElementCtl {
+ public:
+  Probe() : CBaseElementCtl(nullptr, true) { SetWantsTicks(true); }
+  void BlinkTick() override { ++blinks; }
+  void OnTimer(platform::UINT_PTR id) override { timers.push_back(id); }
+  void OnWindowMessage(platform::UINT msg, platform::WPARAM, platform::LPARAM, bool& handled) override {
+    handled = msg == platform::WM_CLOSE;
+  }
+  int blinks = 0;
+  std::vector<platform::UINT_PTR> timers;
+};
+
+TEST_F(TransWindowTest, MessageTableRoutesTimersActivationCursorsAndOffersControlsFirst) {
+  const HWND hwnd = MakePopup();
+  ASSERT_NE(hwnd, nullptr);
+  auto* probe = static_cast<Probe*>(popup_->controls().Add(std::make_unique<Probe>()));
+  platform::SendMessage(hwnd, platform::WM_TIMER, CTransWindow::kBlinkTimerId, 0);
+  platform::SendMessage(hwnd, platform::WM_TIMER, 101, 0);
+  EXPECT_EQ(probe->blinks, 1);
+  EXPECT_EQ(probe->timers, (std::vector<platform::UINT_PTR>{101}));
+
+  // Activation repaints (the caption band shows it).
+  const int before = popup_->compose_count();
+  platform::SendMessage(hwnd, platform::WM_ACTIVATE, platform::WA_INACTIVE, 0);
+  EXPECT_FALSE(popup_->active());
+  platform::SendMessage(hwnd, platform::WM_ACTIVATE, platform::WA_CLICKACTIVE, 0);
+  EXPECT_TRUE(popup_->active());
+  window_test::PumpPending();
+  EXPECT_GT(popup_->compose_count(), before);
+
+  const struct {
+    int given, shown;
+  } cursors[] = {{platform::IDC_HAND, platform::IDC_HAND},
+                 {platform::IDC_IBEAM, platform::IDC_IBEAM},
+                 {platform::IDC_ARROW, platform::IDC_ARROW}};
+  for (const auto& row : cursors) {
+    platform::SendMessage(hwnd, UM_SETCURSOR,
+                          reinterpret_cast<platform::WPARAM>(platform::LoadCursor(row.given)), 0);
+    EXPECT_EQ(platform::GetClassCursor(hwnd), platform::LoadCursor(row.shown));
+  }
+  platform::SendMessage(hwnd, UM_SETCURSOR, 0, 0);  // anything else: the arrow
+  EXPECT_EQ(platform::GetClassCursor(hwnd), platform::LoadCursor(platform::IDC_ARROW));
+
+  // A control that claims a message ends it: the close message no longer hides the window.
+  platform::ShowWindow(hwnd, platform::SW_SHOW);
+  platform::SendMessage(hwnd, platform::WM_CLOSE, 0, 0);
+  EXPECT_TRUE(platform::IsWindowVisible(hwnd));
+}
+
+TEST_F(TransWindowTest, MainWindowIsNeverSizedBelowItsMinimum) {
+  MainLikeWindow window;
+  const HWND hwnd = window.CreateFromLayout(nullptr, L"ENGUIMAINWINDOW");
+  ASSERT_NE(hwnd, nullptr);
+  platform::SetWindowPos(hwnd, nullptr, 0, 0, 300, 200, platform::SWP_NOMOVE | platform::SWP_NOZORDER);
+  const RECT rect = RectOf(hwnd);
+  EXPECT_EQ(rect.width(), 652);
+  EXPECT_EQ(rect.height(), 412);
+  platform::SetWindowPos(hwnd, nullptr, 0, 0, 652, 516, platform::SWP_NOMOVE | platform::SWP_NOZORDER);
+  EXPECT_EQ(RectOf(hwnd).height(), 516);
 }
 
 TEST_F(TransWindowTest, CloseHidesThePopUp) {

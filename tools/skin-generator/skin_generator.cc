@@ -279,6 +279,7 @@ std::vector<Image> Images() {
       {"DLG_BTN_INSTALL", 1280, 40, [](cairo_t* cr) { ButtonStrip(cr, 320, 40, 6, ButtonStyle::kPrimary); }},
       {"DLG_BTN_PRIMARY", 384, 32, [](cairo_t* cr) { ButtonStrip(cr, 96, 32, 3, ButtonStyle::kPrimary); }},
       {"DLG_BTN_NORMAL", 384, 32, [](cairo_t* cr) { ButtonStrip(cr, 96, 32, 3, ButtonStyle::kSecondary); }},
+      {"TABUPDATE", 384, 32, [](cairo_t* cr) { ButtonStrip(cr, 96, 32, 3, ButtonStyle::kSecondary); }},
       {"DLG_BTN_BROWSE", 384, 32, [](cairo_t* cr) { ButtonStrip(cr, 96, 32, 4, ButtonStyle::kSecondary); }},
       {"DLG_BTN_MIN", 160, 40,
        [](cairo_t* cr) {

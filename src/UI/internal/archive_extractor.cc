@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "UI/extract_with_decoder.h"
@@ -174,19 +175,23 @@ std::wstring EntryName(archive_entry* entry) {
   return narrow ? std::wstring(narrow, narrow + std::strlen(narrow)) : std::wstring();
 }
 
-// Creates every missing folder between `target` and the file's own folder.
-void CreateParentFolders(std::wstring_view target, const std::wstring& path) {
-  for (size_t at = path.find(L'\\', target.size() + 1); at != std::wstring::npos;
-       at = path.find(L'\\', at + 1))
-    platform::CreateDirectory(path.substr(0, at));
-}
-
 class Extraction {
  public:
   Extraction(std::wstring_view target, const ExtractHooks& hooks, ExtractResult* result)
       : target_(target), hooks_(hooks), result_(result) {}
 
   // False when the run stops.
+  // Creates every missing folder between the target and the entry's own folder; folders made (or
+  // found) earlier in the run are not asked for again.
+  void CreateParentFolders(const std::wstring& path) {
+    for (size_t at = path.find(L'\\', target_.size() + 1); at != std::wstring::npos;
+         at = path.find(L'\\', at + 1)) {
+      std::wstring folder = path.substr(0, at);
+      if (made_folders_.insert(folder).second)
+        platform::CreateDirectory(folder);
+    }
+  }
+
   bool Entry(archive* a, archive_entry* entry) {
     const char* why = nullptr;
     const std::wstring name = EntryName(entry);
@@ -194,10 +199,10 @@ class Extraction {
     if (path.empty())
       return Refused(name, why);
     if (archive_entry_filetype(entry) == AE_IFDIR) {
-      CreateParentFolders(target_, path + L"\\");
+      CreateParentFolders(path + L"\\");
       return true;
     }
-    CreateParentFolders(target_, path);
+    CreateParentFolders(path);
     return WriteFile(a, entry, path);
   }
 
@@ -257,6 +262,7 @@ class Extraction {
   }
 
   std::wstring_view target_;
+  std::unordered_set<std::wstring> made_folders_;
   const ExtractHooks& hooks_;
   ExtractResult* result_;
 };
@@ -337,17 +343,18 @@ ExtractResult ExtractArchive(std::wstring_view archive_path,
   return result;
 }
 
-int64_t CountArchiveEntries(std::wstring_view archive_path) {
+bool ListEntrySizes(std::wstring_view archive_path, std::vector<uint64_t>* sizes) {
   ArchiveSource source;
   int code = 0;
   ArchivePtr a = OpenArchive(archive_path, &source, &code);
   if (!a)
-    return -1;
-  int64_t count = 0;
+    return false;
   archive_entry* entry = nullptr;
-  while (archive_read_next_header(a.get(), &entry) == ARCHIVE_OK)
-    ++count;
-  return count;
+  int status = ARCHIVE_OK;
+  while ((status = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN)
+    sizes->push_back(
+        archive_entry_filetype(entry) == AE_IFDIR ? 0 : static_cast<uint64_t>(archive_entry_size(entry)));
+  return status == ARCHIVE_EOF;
 }
 
 }  // namespace install::internal

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace install::internal {
 
@@ -56,9 +57,9 @@ ExtractResult ExtractArchive(std::wstring_view archive,
                              const ExtractHooks& hooks,
                              EntryRange range = EntryRange());
 
-// Number of entries in the archive (folders included), or -1 when it cannot be opened. Reads only
-// the archive's header.
-int64_t CountArchiveEntries(std::wstring_view archive);
+// The unpacked size of every entry in archive order (0 for folders); false when the archive cannot
+// be opened. Reads only the archive's header.
+bool ListEntrySizes(std::wstring_view archive, std::vector<uint64_t>* sizes);
 
 // The output path for an entry, or empty with `why` set when the name is refused.
 std::wstring OutputPathFor(std::wstring_view target, std::wstring_view entry_name, const char** why);

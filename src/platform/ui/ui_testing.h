@@ -79,11 +79,14 @@ std::vector<std::wstring> OpenedWebAddressesForTesting();
 //   wait ID              until a shown window has the control ID shown (and enabled)
 //   wait_disabled ID     until a shown window has the control ID shown and disabled
 //   wait_hidden ID       until no shown window has the control ID shown
+//   wait_edit            until a native edit is shown (the pop-up of a layered edit that was clicked)
+//   wait_no_edit         until no native edit is shown (the pop-up lost the focus and went)
 //   click ID             a left click at the middle of the control ID (the newest window that
 //                        shows it: a pop-up before its owner); waits for the control first
 //   click_at X Y         a left click at the client point (X, Y) of the newest shown window
 //   key VK               a key press (decimal virtual-key code) on the newest shown edit, else on
 //                        the newest shown window
+//   alt_f4               the system close command (WM_SYSCOMMAND SC_CLOSE) to the newest shown window
 //   type TEXT            the characters of TEXT (UTF-8, to the end of the line) typed the same way
 //   folder PATH          the folder picker's next answer; "folder" alone cancels it
 //   snapshot NAME        the newest shown window as NAME.png in CORVANE_UI_SNAPSHOTS (default: the
@@ -109,6 +112,12 @@ struct ScriptControl {
 };
 using ScriptControlLocator = std::function<bool(HWND hwnd, const std::wstring& id, ScriptControl* control)>;
 void SetScriptControlLocator(ScriptControlLocator locator);
+
+// Runs the script's input injection on the windows' own thread, as real input arrives there (a
+// press then moves the keyboard focus, so an open edit loses it). Without one the script injects
+// from its own thread. The runner returns once `inject` has run.
+using ScriptInputRunner = std::function<void(const std::function<void()>& inject)>;
+void SetScriptInputRunner(ScriptInputRunner runner);
 
 }  // namespace platform
 

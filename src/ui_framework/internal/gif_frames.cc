@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,10 @@ namespace {
 
 // A GIF with more frames than this is cut off; no skin animation comes near it.
 constexpr size_t kFrameLimit = 1000;
+// Every decoded frame is a full picture of the GIF's logical screen (4 bytes a pixel); the frames
+// of one file together may take at most this much, so that one large image cannot take gigabytes.
+// A file whose single frame is larger is not decoded at all; a longer one is cut off.
+constexpr std::uint64_t kDecodedBytesLimit = std::uint64_t{64} << 20;
 
 // The frame delays in hundredths of a second, one per image of the file, read from the GIF's
 // blocks (graphic control extensions). The decoder composes frames; this gives their number and
@@ -86,10 +91,17 @@ GifFrames DecodeGifFile(const std::wstring& path) {
   }
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-  const std::vector<int> delays = ReadGifDelays(bytes);
+  std::vector<int> delays = ReadGifDelays(bytes);
   if (delays.empty()) {
     return result;
   }
+  // The logical screen's width and height (little-endian) follow the six-byte header.
+  const std::uint64_t frame_bytes =
+      std::uint64_t{4} * (bytes[6] | (bytes[7] << 8)) * (bytes[8] | (bytes[9] << 8));
+  if (frame_bytes == 0 || frame_bytes > kDecodedBytesLimit) {
+    return result;
+  }
+  delays.resize(std::min<std::uint64_t>(delays.size(), kDecodedBytesLimit / frame_bytes));
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("gif", nullptr);
   if (!loader) {
     return result;

@@ -188,6 +188,36 @@ TEST_F(ExtractionTest, UnsafeNamesAreRefusedByBothExtractors) {
   }
 }
 
+// A package large enough for two workers: every entry arrives once and whole, and a failure is
+// reported as the run in archive order would have met it.
+TEST_F(ExtractionTest, ALargePackageUnpackedByTwoWorkers) {
+  std::vector<TestEntry> entries;
+  for (int i = 0; i < 40; ++i) {
+    std::string body(2 << 20, static_cast<char>('a' + i % 26));
+    body.replace(0, 16, "entry-" + std::to_string(i) + "-begins");
+    entries.push_back({"data/part" + std::to_string(i / 10) + "/file" + std::to_string(i) + ".bin", body});
+  }
+  ASSERT_TRUE(WriteTestArchive(Host(kPackage), entries, Packing::kStored));
+  sysutil::CreateFolderTree(std::wstring(kInstallDir) + L"\\");
+  int code = -1;
+  ASSERT_TRUE(install::ExtractWithDecoder(kPackage, kInstallDir, &code));
+  EXPECT_EQ(code, install::kDecodeOk);
+  EXPECT_EQ(FilesUnder(kInstallDir), FileNames(entries));
+  for (const TestEntry& entry : {entries.front(), entries[19], entries[20], entries.back()}) {
+    EXPECT_EQ(ReadHostFile(Host(std::wstring(kInstallDir) + L"\\" + platform::Utf8ToWide(entry.name))),
+              entry.body)
+        << entry.name;
+  }
+
+  // A locked file late in the archive (the second worker's part) fails the run with 11 and err.txt.
+  sysutil::CreateFolderTree(kErrFolder + L"\\");
+  const std::wstring late = std::wstring(kInstallDir) + L"\\data\\part3\\file35.bin";
+  Lock(late);
+  EXPECT_FALSE(install::ExtractWithDecoder(kPackage, kInstallDir, &code));
+  EXPECT_EQ(code, install::kDecodeOutputFailed);
+  EXPECT_EQ(ReadHostFile(Host(kErrFolder + L"\\err.txt")), "file name is:" + platform::WideToAnsi(late));
+}
+
 TEST_F(ExtractionTest, AHungSevenZipIsEndedAndTheNextAttemptRuns) {
   ASSERT_TRUE(WriteTestArchive(Host(kPackage), ProductEntries(), Packing::kLzma2));
   const std::string pids = root_ + "/hung-pids.txt";

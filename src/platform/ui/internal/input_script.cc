@@ -32,6 +32,43 @@ ScriptControlLocator& Locator() {
   return *locator;
 }
 
+ScriptInputRunner& Runner() {
+  static ScriptInputRunner* runner = new ScriptInputRunner;
+  return *runner;
+}
+
+// `inject` on the windows' thread when the layer above gave a runner, else here.
+bool Inject(const std::function<bool()>& inject) {
+  ScriptInputRunner runner;
+  {
+    std::lock_guard<std::mutex> lock(LocatorMutex());
+    runner = Runner();
+  }
+  if (!runner)
+    return inject();
+  bool ok = false;
+  runner([&] { ok = inject(); });
+  return ok;
+}
+
+// Keyboard input the windows' thread has not handled yet, handled now in posting order, so that
+// the next line (a click that takes the focus from an edit) meets the typed text complete, as a
+// person's slower hands would. Only with a runner: the queue belongs to the windows' thread.
+void FlushKeyboardInput() {
+  ScriptInputRunner runner;
+  {
+    std::lock_guard<std::mutex> lock(LocatorMutex());
+    runner = Runner();
+  }
+  if (!runner)
+    return;
+  runner([] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_CHAR, PM_REMOVE))
+      DispatchMessage(&msg);
+  });
+}
+
 void Say(const std::string& text) {
   std::fprintf(stderr, "input script: %s\n", text.c_str());
   std::fflush(stderr);
@@ -43,11 +80,11 @@ std::vector<std::shared_ptr<WindowRecord>> ShownWindows(bool edits_only) {
   std::vector<std::shared_ptr<WindowRecord>> shown;
   for (auto& record : WindowManager::Get().Snapshot()) {
     std::lock_guard<std::mutex> lock(WindowManager::Get().mu());
-    if (!record->alive || record->destroying || !record->visible || record->message_only || record->remote ||
-        record->parent)
+    if (!record->alive || record->destroying || !record->visible || record->message_only || record->remote)
       continue;
+    // An edit may sit inside a pop-up (a child window); other windows count only at the top level.
     const bool is_edit = record->window_class && UpperCase(record->window_class->name) == L"EDIT";
-    if (edits_only && !is_edit)
+    if (edits_only ? !is_edit : record->parent != nullptr)
       continue;
     shown.push_back(record);
   }
@@ -116,12 +153,18 @@ class ScriptPlayer {
       return WaitFor(argument, Want::kDisabled, error);
     if (verb == "wait_hidden")
       return WaitFor(argument, Want::kHidden, error);
+    if (verb == "wait_edit")
+      return WaitForEdit(true, error);
+    if (verb == "wait_no_edit")
+      return WaitForEdit(false, error);
     if (verb == "click")
       return ClickControl(argument, error);
     if (verb == "click_at")
       return ClickAt(rest, error);
     if (verb == "key")
       return PressKey(rest, error);
+    if (verb == "alt_f4")
+      return SystemClose(error);
     if (verb == "type")
       return TypeText(argument, error);
     if (verb == "folder") {
@@ -160,6 +203,18 @@ class ScriptPlayer {
     }
   }
 
+  bool WaitForEdit(bool shown, std::string* error) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_);
+    while (ShownWindows(true).empty() == shown) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        *error = "timed out after " + std::to_string(timeout_) + " s";
+        return false;
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+  }
+
   bool ClickControl(const std::wstring& id, std::string* error) {
     if (!WaitFor(id, Want::kEnabled, error))
       return false;
@@ -170,7 +225,7 @@ class ScriptPlayer {
     }
     const RECT& r = found.control.rect;
     const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    if (!InjectClick(found.hwnd, middle)) {
+    if (!Inject([&] { return InjectClick(found.hwnd, middle); })) {
       *error = "the click was refused (window disabled or gone)";
       return false;
     }
@@ -208,7 +263,7 @@ class ScriptPlayer {
       return false;
     }
     const auto windows = ShownWindows(false);
-    if (windows.empty() || !InjectClick(windows.front()->hwnd, point)) {
+    if (windows.empty() || !Inject([&] { return InjectClick(windows.front()->hwnd, point); })) {
       *error = "no window took the click";
       return false;
     }
@@ -231,10 +286,11 @@ class ScriptPlayer {
       return false;
     }
     HWND target = KeyTarget();
-    if (!target || !InjectKey(target, static_cast<UINT>(key))) {
+    if (!target || !Inject([&] { return InjectKey(target, static_cast<UINT>(key)); })) {
       *error = "no window took the key";
       return false;
     }
+    FlushKeyboardInput();
     return true;
   }
 
@@ -245,10 +301,21 @@ class ScriptPlayer {
       return false;
     }
     for (wchar_t ch : text) {
-      if (!InjectChar(target, ch)) {
+      if (!Inject([&] { return InjectChar(target, ch); })) {
         *error = "the window refused a character";
         return false;
       }
+    }
+    FlushKeyboardInput();
+    return true;
+  }
+
+  // Alt+F4 as the system menu hands it to the window: the close command.
+  bool SystemClose(std::string* error) {
+    const auto windows = ShownWindows(false);
+    if (windows.empty() || !PostMessage(windows.front()->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0)) {
+      *error = "no window to close";
+      return false;
     }
     return true;
   }
@@ -318,6 +385,11 @@ namespace platform {
 void SetScriptControlLocator(ScriptControlLocator locator) {
   std::lock_guard<std::mutex> lock(internal::LocatorMutex());
   internal::Locator() = std::move(locator);
+}
+
+void SetScriptInputRunner(ScriptInputRunner runner) {
+  std::lock_guard<std::mutex> lock(internal::LocatorMutex());
+  internal::Runner() = std::move(runner);
 }
 
 }  // namespace platform
