@@ -89,8 +89,11 @@ int RunSevenZipConsole(const std::vector<std::string>& arguments) {
     ErrorLine(std::string("Dangerous path was refused (") + why + ") : " + platform::WideToAnsi(name));
     return OnOutputFailure::kSkipEntry;
   };
+  hooks.recover_start_header = true;
   const install::internal::ExtractResult result =
       install::internal::ExtractArchive(command.archive, command.target, hooks);
+  if (result.start_header_recovered)
+    std::fprintf(stderr, "WARNINGS:%sHeaders Error%s", kLineEnd, kLineEnd);
 
   if (result.code == install::kDecodeCannotOpen) {
     ErrorLine(platform::WideToAnsi(command.archive));
