@@ -45,6 +45,7 @@ void AnswerOnUiThread(platform::HWND hwnd, const std::wstring& id, LocateAnswer*
       control.shown = ctl->IsVisible();
       auto* button = dynamic_cast<CButtonCtl*>(ctl);
       control.enabled = !button || button->state() != CButtonCtl::kStateDisabled;
+      control.text = ctl->GetTitle();
       found = true;
     }
   }

@@ -91,6 +91,10 @@ std::vector<std::wstring> OpenedWebAddressesForTesting();
 //   folder PATH          the folder picker's next answer; "folder" alone cancels it
 //   snapshot NAME        the newest shown window as NAME.png in CORVANE_UI_SNAPSHOTS (default: the
 //                        script's folder)
+//   wait_file PATH       until the host file PATH exists (a test's gate: it opens when the test
+//                        has seen what it waits for)
+//   text ID              writes "input script: text ID = TEXT" with the control's text (UTF-8);
+//                        waits for the control first
 //   # ...                a comment; blank lines are skipped
 //
 // A wait gives up after CORVANE_UI_SCRIPT_TIMEOUT seconds (default 60); a line that cannot be
@@ -104,6 +108,7 @@ struct ScriptControl {
   RECT rect{};
   bool shown = false;
   bool enabled = false;
+  std::wstring text;
 };
 using ScriptControlLocator = std::function<bool(HWND hwnd, const std::wstring& id, ScriptControl* control)>;
 void SetScriptControlLocator(ScriptControlLocator locator);

@@ -175,6 +175,10 @@ class ScriptPlayer {
     }
     if (verb == "snapshot")
       return Snapshot(rest, error);
+    if (verb == "text")
+      return SayText(argument, error);
+    if (verb == "wait_file")
+      return WaitForFile(rest, error);
     *error = "unknown command \"" + verb + "\"";
     return false;
   }
@@ -225,6 +229,29 @@ class ScriptPlayer {
       *error = "the click was refused (window disabled or gone)";
       return false;
     }
+    return true;
+  }
+
+  bool WaitForFile(const std::string& path, std::string* error) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_);
+    while (!std::ifstream(path)) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        *error = "timed out after " + std::to_string(timeout_) + " s";
+        return false;
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+  }
+
+  bool SayText(const std::wstring& id, std::string* error) {
+    Found found;
+    if (!WaitFor(id, Want::kEnabled, error) || !FindShownControl(id, &found)) {
+      if (error->empty())
+        *error = "the control went away";
+      return false;
+    }
+    Say("text " + WideToUtf8(id) + " = " + WideToUtf8(found.control.text));
     return true;
   }
 
