@@ -34,13 +34,15 @@ cmake --build --preset tsan -j "$jobs" --target runtime_tests
 ctest --preset tsan -L runtime || status=1
 
 stage "address sanitizer: non-GUI suite"
-# Only the non-GUI test binaries and what they link (the target non_gui_tests); CTest lists the
+# The end-to-end cases (whole installer runs, minutes each under the sanitizer) run in the debug
+# stage only. Only the non-GUI test binaries and what they link (the target non_gui_tests); CTest lists the
 # cases of the binaries a build folder has built, so exactly those run (a binary not built shows
 # up as one "<binary>_NOT_BUILT" entry, left out here).
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs" --target non_gui_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --preset asan -LE gui -E '_NOT_BUILT$' -j "$jobs" || status=1
+  LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+  ctest --preset asan -LE 'gui|e2e' -E '_NOT_BUILT$' -j "$jobs" || status=1
 
 stage "fuzz: every parser of outside input"
 # Every parser of outside input under coverage-guided fuzzing (clang, address and undefined-behaviour

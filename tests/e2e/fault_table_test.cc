@@ -95,11 +95,16 @@ TEST_F(FaultTableTest, RangeIgnoredFallsBackToOneConnection) {
   EXPECT_TRUE(Logged("download failed,try another!")) << LogText();
 }
 
-TEST_F(FaultTableTest, WrongContentLengthOnTheRangeTestEndsInTheServiceErrorPrompt) {
+// Every answer one byte short of what its range or the package owes: the range test's answer is
+// refused, each segment refuses its short range, and the single connection refuses a package that
+// is not whole, so the run ends as a failed transfer instead of keeping a truncated package.
+TEST_F(FaultTableTest, WrongContentLengthEndsInTheServiceErrorPrompt) {
   StartServices({"--wrong-length"});
   EXPECT_EQ(RunInstaller(NoticeScript()), 1);
   EXPECT_EQ(ReportedText("id_static_tip2"), PromptText("ServiceError"));
-  EXPECT_THAT(PropertyOf("Downloader_Download_Fail", "fail_type"), ElementsAre("Server_Error"));
+  EXPECT_THAT(PropertyOf("Downloader_Download_Fail", "fail_type"), ElementsAre("Net_ERROR"));
+  EXPECT_TRUE(Logged("range test answer is not the whole file"));
+  EXPECT_TRUE(Logged("download failed,try another!"));
   ExpectNothingInstalled();
   EXPECT_THAT(PackageFiles(), IsEmpty());
 }
