@@ -64,7 +64,6 @@ class CWebGameWindowEx : public CTransWindowEx<CWebGameWindowEx>,
   static constexpr int64_t kBannerFirstDelayUs = 1000000;
   static constexpr int64_t kBannerStepDelayUs = 100000;
   static constexpr int64_t kBannerRestDelayUs = 4000000;
-  static constexpr float kInstallProgressStart = 0.811f;
 
   // Hooks that tests and the installer may set before the window is made.
   struct Options {

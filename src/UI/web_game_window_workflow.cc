@@ -7,6 +7,7 @@
 #include "UI/backup_package.h"
 #include "UI/desktop_shortcut.h"
 #include "UI/install_path.h"
+#include "UI/install_progress.h"
 #include "UI/install_registry.h"
 #include "UI/installer_analytics.h"
 #include "UI/remove_previous.h"
@@ -427,7 +428,7 @@ void CWebGameWindowEx::EnterInstallingView() {
   ShowControl(L"id_static_installing", true);
   EnableControl(L"id_close", false);
   base::MessageLoop::current()->PostDelayedTask(
-      base::Bind(&CWebGameWindowEx::AdvanceInstallProgress, base::Retained(this), kInstallProgressStart),
+      base::Bind(&CWebGameWindowEx::AdvanceInstallProgress, base::Retained(this), ui::kInstallProgressStart),
       kInstallProgressFirstDelayUs);
   install_->ExtractPackage();
 }
@@ -435,22 +436,12 @@ void CWebGameWindowEx::EnterInstallingView() {
 void CWebGameWindowEx::AdvanceInstallProgress(float value) {
   if (closing_ || install_finished_)
     return;
-  const double v = value;
-  if (v >= 0.99)
+  const ui::InstallProgressStep step = ui::NextInstallProgress(value);
+  if (!step.show)
     return;  // the bar keeps its value; only the end of the installation moves it on
   SetProgress(value);
-  int64_t delay_us = 300000;
-  if (v < 0.9) {
-    value += 0.001f;
-  } else if (v < 0.95) {
-    value += 0.0005f;
-    delay_us = 800000;
-  } else {
-    value += 0.0005f;
-    delay_us = 2000000;
-  }
   base::MessageLoop::current()->PostDelayedTask(
-      base::Bind(&CWebGameWindowEx::AdvanceInstallProgress, base::Retained(this), value), delay_us);
+      base::Bind(&CWebGameWindowEx::AdvanceInstallProgress, base::Retained(this), step.next), step.delay_us);
 }
 
 void CWebGameWindowEx::OnPackageVerified(bool success) {

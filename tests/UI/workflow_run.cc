@@ -73,6 +73,13 @@ const std::string& CertificateFolder() {
                           "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
                           "-out server.pem -days 2 -extfile san.cnf -extensions ext >/dev/null 2>&1")
                         .c_str());
+    static std::string made;
+    made = pattern;
+    // The certificates go with the test program.
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(made, ec);
+    });
     return rc == 0 ? pattern : std::string();
   }();
   return folder;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "UI/install_path.h"
+#include "UI/install_progress.h"
 #include "UI/machine_checks.h"
 #include "app/app_test_machine.h"
 #include "app/prompt_texts.h"
@@ -248,6 +249,37 @@ TEST_F(WorkflowStepsTest, Fat32WarnsOnlyOnFat32) {
   EXPECT_EQ(host.notices, std::vector<std::wstring>{app::GetPromptText("Fat")});
   EXPECT_EQ(verdict.prompt_text, app::GetPromptText("Fat"));
   EXPECT_TRUE(host.exits.empty());
+}
+
+// The pseudo progress from its start: the steps slow down at 0.9 and 0.95, and the bar is never
+// set to 0.99 or more by itself, however long the engine takes.
+TEST(InstallProgressTest, CreepsAndStopsShortOfTheEnd) {
+  float v = kInstallProgressStart;
+  float last_shown = 0.0f;
+  int steps = 0;
+  int64_t total_us = 0;
+  std::vector<int64_t> delays_seen;
+  for (;;) {
+    const InstallProgressStep step = NextInstallProgress(v);
+    if (!step.show)
+      break;
+    ASSERT_LT(static_cast<double>(v), 0.99);
+    last_shown = v;
+    if (delays_seen.empty() || delays_seen.back() != step.delay_us)
+      delays_seen.push_back(step.delay_us);
+    total_us += step.delay_us;
+    v = step.next;
+    ASSERT_LT(++steps, 1000) << "the progress must stop by itself";
+  }
+  EXPECT_EQ(delays_seen, (std::vector<int64_t>{300000, 800000, 2000000}));
+  EXPECT_GE(static_cast<double>(last_shown), 0.985);
+  EXPECT_FALSE(NextInstallProgress(0.99f).show);
+  EXPECT_FALSE(NextInstallProgress(1.5f).show);
+  // The first step after 0.811 is 0.812, 300 ms later.
+  const InstallProgressStep first = NextInstallProgress(kInstallProgressStart);
+  EXPECT_TRUE(first.show);
+  EXPECT_FLOAT_EQ(first.next, 0.812f);
+  EXPECT_EQ(first.delay_us, 300000);
 }
 
 }  // namespace

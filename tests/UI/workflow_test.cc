@@ -41,7 +41,8 @@ TEST(WorkflowTest, AutoInstallOnAFreshMachine) {
   // "-auto" stops at the complete view; Close then ends the installer.
   const RunResult result = run.Run({"-auto"}, {"wait id_btn_usenow", "snapshot complete", "click id_close"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(result.script_done()) << result.script_output;
+  // The log tells why a run did not reach the complete view.
+  ASSERT_TRUE(result.script_done()) << result.script_output << run.Log();
 
   // The product's files.
   const std::string dir = run.Host(kInstallDir);
