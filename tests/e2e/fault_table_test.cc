@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -203,12 +202,6 @@ TEST_F(FaultTableTest, DigestMismatchDeletesThePackageAndFailsAsANetworkError) {
 // The demo package with its start header zeroed, as an interrupted write leaves it: its CRC no
 // longer matches, so the built-in decoder refuses the archive, while 7-Zip finds the header at the
 // end and extracts everything ("Headers Error" is only a warning, exit code 0).
-// The Windows form of a host path through the machine's Z: drive (the host's root).
-std::string OnDriveZ(std::string host_path) {
-  std::replace(host_path.begin(), host_path.end(), '/', '\\');
-  return "Z:" + host_path;
-}
-
 std::string WithZeroedStartHeader(const std::string& package) {
   std::ifstream in(package, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -219,28 +212,9 @@ std::string WithZeroedStartHeader(const std::string& package) {
 TEST_F(FaultTableTest, PackageWithACrcErrorIsInstalledThroughTheSevenZipToolWithoutAPrompt) {
   const std::string damaged = WriteCaseFile("corvane-demo.7z", WithZeroedStartHeader(DemoPackage()));
   StartServices({}, false, damaged);
-  // The machine's 7-Zip tool must recover such an archive as 7-Zip does; until it does, the run
-  // ends in the "Fileoccupied" prompt and this row cannot hold.
-  WriteCaseFile("probe.txt", "probe\n");
-  ASSERT_EQ(std::system(("cd '" + folder_ + "' && 7zz a -bso0 -bse0 -bd probe.7z probe.txt").c_str()), 0);
-  WriteCaseFile("probe.7z", WithZeroedStartHeader(folder_ + "/probe.7z"));
-  InstallerProcess tool;
-  ASSERT_TRUE(tool.Start(BuildDir() + "/tools/un7za/corvane-un7za",
-                         {"x", "-y", OnDriveZ(folder_ + "/probe.7z"), "-o" + OnDriveZ(folder_ + "/probe")},
-                         {{"CORVANE_MACHINE", root_}}, folder_ + "/probe"));
-  if (tool.Wait(std::chrono::seconds(60)) != 0) {
-    // Then no attempt can unpack it, and the run must say so rather than install nothing.
-    EXPECT_EQ(RunInstaller(NoticeScript()), 1);
-    EXPECT_TRUE(Logged("Un7z failed:3, once again!")) << LogText();
-    EXPECT_EQ(ReportedText("id_static_tip2"), PromptText("Fileoccupied"));
-    EXPECT_THAT(PropertyOf("Downloader_Install_Fail", "error_code"), ElementsAre("201"));
-    ExpectNothingInstalled();
-    GTEST_SKIP() << "the machine's 7-Zip tool does not recover a zeroed start header as 7-Zip does "
-                    "(see the issue's findings): the run ends in \"Fileoccupied\" instead";
-  }
-
   EXPECT_EQ(RunInstaller(CompleteScript()), 1) << last_script_output_;
-  EXPECT_TRUE(Logged("Un7z failed:")) << "the first attempt fails\n" << LogText();
+  // The decoder refuses it with its CRC error; the 7-Zip tool recovers it; no prompt.
+  EXPECT_TRUE(Logged("Un7z failed:3, once again!")) << LogText();
   EXPECT_TRUE(Logged("unzip exit_code::0")) << LogText();
   ExpectInstalled();
   EXPECT_EQ(Actions(), kInstalledActions);
