@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -28,21 +27,14 @@ struct ArchiveSource {
   std::vector<unsigned char> buffer = std::vector<unsigned char>(kReadPiece);
   int64_t position = 0;
   int64_t size = 0;
-  // A rebuilt start header read in place of the file's first bytes (empty: none).
-  std::vector<unsigned char> start_header;
 };
 
 la_ssize_t ReadSource(archive*, void* client, const void** data) {
   auto* source = static_cast<ArchiveSource*>(client);
-  const int64_t from = source->position;
   const int64_t n = source->file.Read(source->buffer.data(), source->buffer.size());
   *data = source->buffer.data();
-  if (n > 0) {
+  if (n > 0)
     source->position += n;
-    const int64_t patched = static_cast<int64_t>(source->start_header.size());
-    for (int64_t i = from; i < patched && i < from + n; ++i)
-      source->buffer[static_cast<size_t>(i - from)] = source->start_header[static_cast<size_t>(i)];
-  }
   return n;
 }
 
@@ -68,55 +60,19 @@ la_int64_t SkipSource(archive* a, void* client, la_int64_t request) {
   return to - from;
 }
 
-// The 7z signature that opens a plain archive, and the start header that follows it: the CRC of
-// bytes 12..31 at bytes 8..11.
-constexpr unsigned char kSevenZipSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
-constexpr size_t kStartHeaderSize = 32;
-
-uint32_t Crc32(const unsigned char* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit)
-      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-// A plain 7z file whose start header fails its CRC - zeroed by an interrupted write, or damaged.
-// The reader would take a zeroed "next header" for an empty archive, and an installation of
-// nothing would count as a success; the decoder's answer is a CRC error. (A program with an
-// archive appended has no signature at offset 0 and is left to the reader.)
-bool StartHeaderDamaged(ArchiveSource* source, bool* zeroed) {
-  unsigned char header[kStartHeaderSize] = {};
-  const int64_t n = source->file.Read(header, sizeof(header));
-  const bool rewound = source->file.Seek(0);
-  if (!rewound || n != static_cast<int64_t>(sizeof(header)) ||
-      std::memcmp(header, kSevenZipSignature, sizeof(kSevenZipSignature)) != 0)
-    return false;
-  const uint32_t stored = static_cast<uint32_t>(header[8]) | static_cast<uint32_t>(header[9]) << 8 |
-                          static_cast<uint32_t>(header[10]) << 16 | static_cast<uint32_t>(header[11]) << 24;
-  *zeroed = std::all_of(header + 8, header + kStartHeaderSize, [](unsigned char b) { return b == 0; });
-  return Crc32(header + 12, kStartHeaderSize - 12) != stored;
-}
-
-void PutLe(unsigned char* to, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i)
-    to[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
 struct ArchiveCloser {
   void operator()(archive* a) const { archive_read_free(a); }
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
-// libarchive's 7z reader over the source, from its first byte. Null with `code` set on failure.
-ArchivePtr ReadArchive(ArchiveSource* source, int* code) {
-  if (!source->file.Seek(0)) {
+// Opens the archive for reading: 7z only. Null with `code` set when it cannot be opened.
+ArchivePtr OpenArchive(std::wstring_view path, ArchiveSource* source, int* code) {
+  if (!source->file.Open(path, platform::FileAccess::kRead, platform::FileShare::kReadWrite,
+                         platform::CreateDisposition::kOpenExisting)) {
     *code = kDecodeCannotOpen;
     return nullptr;
   }
-  source->position = 0;
+  source->size = source->file.Size();
   ArchivePtr a(archive_read_new());
   if (!a) {
     *code = kDecodeOutOfMemory;
@@ -133,61 +89,6 @@ ArchivePtr ReadArchive(ArchiveSource* source, int* code) {
   }
   *code = kDecodeOk;
   return a;
-}
-
-// 7-Zip's answer to a zeroed start header: the archive's header is the last thing in the file, so
-// it is looked for from the end, and each candidate is tried with a start header rebuilt for it
-// (the reader then checks the rebuilt next-header CRC and parses the header). A compressed header
-// (kEncodedHeader, 0x17: what 7-Zip writes by default) is looked for first, a plain one (kHeader,
-// 0x01) after: a plain header's first byte also occurs inside a compressed header's description,
-// where a suffix of it could pass for a header of its own.
-ArchivePtr RecoverStartHeader(ArchiveSource* source, int* code) {
-  constexpr int64_t kSearchBytes = 1024 * 1024;
-  *code = kDecodeCrcError;
-  const int64_t from = std::max<int64_t>(kStartHeaderSize, source->size - kSearchBytes);
-  std::vector<unsigned char> tail(static_cast<size_t>(std::max<int64_t>(0, source->size - from)));
-  unsigned char head[8] = {};
-  if (tail.empty() || !source->file.Seek(0) || source->file.Read(head, sizeof(head)) != 8 ||
-      !source->file.Seek(from) ||
-      source->file.Read(tail.data(), tail.size()) != static_cast<int64_t>(tail.size()))
-    return nullptr;
-  for (const unsigned char kind : {0x17, 0x01}) {
-    for (size_t i = tail.size(); i-- > 0;) {
-      if (tail[i] != kind)
-        continue;
-      const int64_t at = from + static_cast<int64_t>(i);
-      std::vector<unsigned char> header(kStartHeaderSize, 0);
-      std::copy(head, head + sizeof(head), header.begin());  // signature and format version
-      PutLe(&header[12], static_cast<uint64_t>(at - static_cast<int64_t>(kStartHeaderSize)), 8);
-      PutLe(&header[20], static_cast<uint64_t>(source->size - at), 8);
-      PutLe(&header[28], Crc32(tail.data() + i, tail.size() - i), 4);
-      PutLe(&header[8], Crc32(header.data() + 12, kStartHeaderSize - 12), 4);
-      source->start_header = header;
-      if (ArchivePtr a = ReadArchive(source, code))
-        return a;
-    }
-  }
-  source->start_header.clear();
-  *code = kDecodeCrcError;
-  return nullptr;
-}
-
-// Opens the archive for reading: 7z only. Null with `code` set when it cannot be opened.
-ArchivePtr OpenArchive(std::wstring_view path, ArchiveSource* source, bool recover_start_header, int* code) {
-  if (!source->file.Open(path, platform::FileAccess::kRead, platform::FileShare::kReadWrite,
-                         platform::CreateDisposition::kOpenExisting)) {
-    *code = kDecodeCannotOpen;
-    return nullptr;
-  }
-  source->size = source->file.Size();
-  bool zeroed = false;
-  if (StartHeaderDamaged(source, &zeroed)) {
-    if (recover_start_header && zeroed)
-      return RecoverStartHeader(source, code);
-    *code = kDecodeCrcError;
-    return nullptr;
-  }
-  return ReadArchive(source, code);
 }
 
 // The decoder's code for a failed read of entry data.
@@ -378,8 +279,7 @@ ExtractResult ExtractArchive(std::wstring_view archive_path,
                              EntryRange range) {
   ExtractResult result;
   ArchiveSource source;
-  ArchivePtr a = OpenArchive(archive_path, &source, hooks.recover_start_header, &result.code);
-  result.start_header_recovered = !source.start_header.empty();
+  ArchivePtr a = OpenArchive(archive_path, &source, &result.code);
   if (!a) {
     result.message = MessageFor(result.code);
     return result;
@@ -410,7 +310,7 @@ ExtractResult ExtractArchive(std::wstring_view archive_path,
 bool ListEntrySizes(std::wstring_view archive_path, std::vector<uint64_t>* sizes) {
   ArchiveSource source;
   int code = 0;
-  ArchivePtr a = OpenArchive(archive_path, &source, /*recover_start_header=*/false, &code);
+  ArchivePtr a = OpenArchive(archive_path, &source, &code);
   if (!a)
     return false;
   archive_entry* entry = nullptr;

@@ -30,9 +30,6 @@ struct ExtractHooks {
   std::function<OnOutputFailure(const std::wstring& path, uint32_t last_error)> on_create_failed;
   // An entry whose name is refused (`why` says how); kSkipEntry goes on with the next entry.
   std::function<OnOutputFailure(const std::wstring& name, const char* why)> on_refused_name;
-  // A plain 7z whose start header is zeroed (an interrupted write): 7-Zip finds the header at the
-  // end of the file and goes on with a warning; the decoder answers a CRC error.
-  bool recover_start_header = false;
 };
 
 // Which entries one run extracts: every entry from `first` (archive order) on, `count` of them
@@ -44,13 +41,12 @@ struct EntryRange {
 };
 
 struct ExtractResult {
-  int code = 0;                         // One of DecoderCode (extract_with_decoder.h).
-  uint64_t bytes_written = 0;           // Bytes of every output file written.
-  size_t entries_seen = 0;              // Entries read from the archive (extracted or skipped).
-  size_t failures = 0;                  // Output failures and refused names that were skipped.
-  std::wstring failed_path;             // The output or entry that stopped the run.
-  std::string message;                  // "can not open output file", "CRC error", ... (empty on success).
-  bool start_header_recovered = false;  // recover_start_header was needed and worked.
+  int code = 0;                // One of DecoderCode (extract_with_decoder.h).
+  uint64_t bytes_written = 0;  // Bytes of every output file written.
+  size_t entries_seen = 0;     // Entries read from the archive (extracted or skipped).
+  size_t failures = 0;         // Output failures and refused names that were skipped.
+  std::wstring failed_path;    // The output or entry that stopped the run.
+  std::string message;         // "can not open output file", "CRC error", ... (empty on success).
 };
 
 // Unpacks `archive` (a Windows path) into the existing folder `target` (a Windows path).
