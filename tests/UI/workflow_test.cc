@@ -168,7 +168,11 @@ TEST(WorkflowTest, MachineCheckTable) {
     std::vector<std::string> script;
     std::vector<std::string> events;
   } cases[] = {
-      {"Windows XP: System, no event", xp, {}, Then({"snapshot check-system"}, kDismissNotice), {}},
+      {"Windows XP: System, no event",
+       xp,
+       {},
+       Then({"wait id_btn_quit", "snapshot check-system"}, kDismissNotice),
+       {}},
       {"no write access", no_rights, {}, kDismissNotice, {"Downloader_Exit/Authority"}},
       {"2,047 MiB for the download",
        low_download_space,
@@ -183,7 +187,7 @@ TEST(WorkflowTest, MachineCheckTable) {
       {"one processor",
        one_processor,
        {},
-       Then({"snapshot check-cpu"}, kDismissNotice),
+       Then({"wait id_btn_quit", "snapshot check-cpu"}, kDismissNotice),
        {"Downloader_Exit/CPU"}},
       {"2,047 MiB on the install drive",
        low_install_drive,
