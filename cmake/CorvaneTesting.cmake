@@ -29,6 +29,8 @@ function(corvane_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE POST_BUILD
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_TYPES
+    NO_PRETTY_VALUES
     PROPERTIES
       TIMEOUT ${T_TIMEOUT}
       RESOURCE_LOCK ${T_NAME}
