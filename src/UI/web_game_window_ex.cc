@@ -375,8 +375,7 @@ void CWebGameWindowEx::RotateBanner() {
 
 void CWebGameWindowEx::DrawBackground(cairo_t* dc) {
   CTransWindow::DrawBackground(dc);
-  if (!app::GetRunSettings().rotational || phase_ < kPhaseDownloading)
-    return;
+  // The current banner is always shown; only its rotation depends on the "Rotational" setting.
   CGDIResource* gdi = GetGDIResource();
   const int current = banner_index_ - 1;
   const CGdiBitmap* image = gdi->LoadImage(kBannerImages[current], kSkinImageType);
