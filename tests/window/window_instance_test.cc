@@ -185,7 +185,9 @@ TEST_F(InstanceTest, AnotherUsersProcessIsRefused) {
     const int fd = ConnectTo(address);
     if (fd < 0)
       _exit(3);
-    (void)!write(fd, request, sizeof(request) - 1);
+    // The installer may already have closed the refused connection: a write must not end the child
+    // with SIGPIPE.
+    (void)!send(fd, request, sizeof(request) - 1, MSG_NOSIGNAL);
     char reply[64];
     const ssize_t n = read(fd, reply, sizeof(reply));
     _exit(n > 0 ? 1 : 0);  // Any answer is a failure.
