@@ -209,7 +209,11 @@ bool ParseLinkInfo(const uint8_t* info, uint32_t size, std::wstring* target, std
     return false;
   if (!tail->empty() && (flags & kCommonNetworkRelativeLink) && !(flags & kVolumeIdAndLocalBasePath))
     path += L"\\";
-  *target = path + *tail;
+  // The two parts are joined as UTF-16 units, as Windows joins them: a base that ends in half of a
+  // surrogate pair and a suffix that starts with the other half make one character.
+  std::vector<uint8_t> units;
+  internal::AppendUtf16Le(path + *tail, &units);
+  *target = internal::DecodeUtf16Le(units.data(), units.size() / 2, /*stop_at_nul=*/false);
   return true;
 }
 

@@ -168,6 +168,48 @@ TEST_F(ShellLinkTest, ReadsAnsiLinksWithAnItemIdList) {
   EXPECT_EQ(link.show_command(), 1u);
 }
 
+// A LinkInfo whose Unicode base path ends in the first half of a surrogate pair and whose suffix
+// starts with the second half names one character there, as the joined UTF-16 units do on Windows;
+// written back, the link reads the same (a fuzzer's find).
+TEST_F(ShellLinkTest, APairSplitBetweenBaseAndSuffixIsOneCharacter) {
+  std::vector<uint8_t> b(76, 0);
+  b[0] = 0x4C;
+  const uint8_t clsid[16] = {0x01, 0x14, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+  std::memcpy(b.data() + 4, clsid, 16);
+  b[20] = 0x2 | 0x80;  // LinkInfo, Unicode.
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  const std::vector<uint16_t> base = {'D', ':', '\\', 0xD83D, 0};
+  const std::vector<uint16_t> suffix = {0xDE00, '.', 'e', 'x', 'e', 0};
+  const uint32_t header = 0x24;
+  const uint32_t volume = header;
+  const uint32_t ansi = volume + 0x11;  // Empty ANSI base and suffix.
+  const uint32_t base_unicode = ansi + 2;
+  const uint32_t suffix_unicode = base_unicode + static_cast<uint32_t>(base.size()) * 2;
+  const uint32_t total = suffix_unicode + static_cast<uint32_t>(suffix.size()) * 2;
+  for (uint32_t v : {total, header, 1u, volume, ansi, 0u, ansi + 1, base_unicode, suffix_unicode})
+    put(v, 4);
+  for (uint32_t v : {0x11u, 3u, 0u, 0x10u})
+    put(v, 4);
+  put(0, 1);  // Volume label.
+  put(0, 2);  // ANSI base and suffix.
+  for (uint16_t unit : base)
+    put(unit, 2);
+  for (uint16_t unit : suffix)
+    put(unit, 2);
+  put(0, 4);
+
+  ShellLink link;
+  ASSERT_TRUE(link.Parse(b.data(), b.size())) << link.error();
+  EXPECT_EQ(link.target_path(), std::wstring(L"D:\\") + static_cast<wchar_t>(0x1F600) + L".exe");
+  const std::vector<uint8_t> bytes = link.Serialize();
+  ShellLink again;
+  ASSERT_TRUE(again.Parse(bytes.data(), bytes.size())) << again.error();
+  ExpectSame(link, again);
+}
+
 TEST_F(ShellLinkTest, EveryTruncationFailsWithAReason) {
   const std::vector<uint8_t> bytes = ProductLink().Serialize();
   // Cutting inside the terminal block is harmless (it only ends the list); anything shorter loses
