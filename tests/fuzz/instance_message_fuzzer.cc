@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -144,6 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!answer.empty() && answer.back() == '\n');
     FUZZ_CHECK(answer.find('\n') == answer.size() - 1);
   }
+  // The server posts a message only after its answer went out: wait until the connection is
+  // finished, so the message is drained here and nothing of this input outlives it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (platform::internal::ActiveInstanceRequests() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
   DrainMessages();
   FUZZ_CHECK(platform::IsWindow(g_window));
 

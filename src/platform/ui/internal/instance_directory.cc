@@ -253,17 +253,21 @@ std::optional<RemoteWindowInfo> ParseDescription(const std::string& reply, const
 
 // One connection: one request, one reply, on a thread of its own.
 void AnswerConnection(int fd) {
-  timeval tv{kReplyTimeoutSeconds, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
-  std::function<void()> after_reply;
-  if (auto request = ReadLine(fd))
-    WriteAll(fd, Answer(*request, &after_reply) + "\n");
-  ::close(fd);
-  // A window that ends its process as soon as the message arrives must not cost the poster its
-  // answer: the message goes in only once the answer is out.
-  if (after_reply)
-    after_reply();
+  {
+    timeval tv{kReplyTimeoutSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+    std::function<void()> after_reply;
+    if (auto request = ReadLine(fd))
+      WriteAll(fd, Answer(*request, &after_reply) + "\n");
+    ::close(fd);
+    // A window that ends its process as soon as the message arrives must not cost the poster its
+    // answer: the message goes in only once the answer is out.
+    if (after_reply)
+      after_reply();
+  }
+  // Counted down only when everything of this connection is gone, so a count of 0 means no answer
+  // is still in flight.
   g_active_requests.fetch_sub(1);
 }
 
@@ -298,6 +302,10 @@ void RemoveSocketFile() {
 }
 
 }  // namespace
+
+int ActiveInstanceRequests() {
+  return g_active_requests.load();
+}
 
 void EnsureInstanceServer() {
   static std::once_flag once;

@@ -34,6 +34,9 @@ struct RemoteWindowInfo {
 
 // Starts answering for this process's message-only windows (once; later calls do nothing).
 void EnsureInstanceServer();
+// Connections the server is still answering, a posted message included. A caller that must see
+// every effect of its request (a test) waits for 0.
+int ActiveInstanceRequests();
 
 // The first message-only window of another live process of this machine whose class (without
 // regard to case) and title (exactly) match; an empty class or title matches any.
