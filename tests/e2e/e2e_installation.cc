@@ -27,13 +27,6 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // How long one installation may take on a busy two-core machine before it counts as a hang.
 constexpr auto kRunLimit = std::chrono::seconds(150);
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 std::string Quote(const std::string& word) {
   std::string quoted = "'";
   for (char c : word) {
@@ -71,7 +64,8 @@ std::string MakeCaseFolder() {
 }
 
 std::string PromptText(const std::string& key) {
-  std::istringstream in(ReadAll(std::string(CORVANE_SOURCE_DIR) + "/resources/XML/ENGPROMPTINFO.ini"));
+  std::istringstream in(
+      test_support::ReadFile(std::string(CORVANE_SOURCE_DIR) + "/resources/XML/ENGPROMPTINFO.ini"));
   const std::string prefix = key + "=\"";
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r')
@@ -171,7 +165,7 @@ void InstallerProcess::Kill() {
 }
 
 std::string InstallerProcess::ErrorText() const {
-  return ReadAll(output_prefix_ + ".err");
+  return test_support::ReadFile(output_prefix_ + ".err");
 }
 
 // --- InstallationTest ------------------------------------------------------------------------------
@@ -309,7 +303,7 @@ std::string InstallationTest::MachineTool(const std::vector<std::string>& argume
   const int status = std::system((command + " >" + Quote(out_path) + " 2>&1").c_str());
   if (exit_code)
     *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ReadAll(out_path);
+  return test_support::ReadFile(out_path);
 }
 
 std::string InstallationTest::Host(const std::string& windows_path) const {
@@ -320,7 +314,8 @@ std::string InstallationTest::Host(const std::string& windows_path) const {
 }
 
 std::string InstallationTest::LogText() const {
-  return ReadAll(root_ + "/drive_c/Users/Tester/AppData/Local/Corvane/CorvaneDownloader/0.log");
+  return test_support::ReadFile(root_ +
+                                "/drive_c/Users/Tester/AppData/Local/Corvane/CorvaneDownloader/0.log");
 }
 
 std::vector<std::string> InstallationTest::PackageFiles() const {
@@ -334,7 +329,7 @@ std::vector<std::string> InstallationTest::PackageFiles() const {
 
 std::vector<std::string> InstallationTest::ProductRecord() const {
   std::vector<std::string> lines;
-  std::istringstream in(ReadAll(root_ + "/state/product.txt"));
+  std::istringstream in(test_support::ReadFile(root_ + "/state/product.txt"));
   for (std::string line; std::getline(in, line);)
     lines.push_back(line);
   return lines;
@@ -350,8 +345,8 @@ void InstallationTest::ExpectDemoPackageInstalled() const {
     const fs::path relative = fs::relative(entry.path(), layout);
     if (relative == fs::path("engine/engine7.exe"))
       continue;  // run, then deleted by the installer
-    const std::string theirs = ReadAll((installed / relative).string());
-    if (theirs != ReadAll(entry.path().string())) {
+    const std::string theirs = test_support::ReadFile((installed / relative).string());
+    if (theirs != test_support::ReadFile(entry.path().string())) {
       ADD_FAILURE() << "not installed as packed: " << relative;
       return;
     }
